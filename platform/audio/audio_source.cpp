@@ -1,0 +1,74 @@
+// Audio sources and the silent backend.
+#include "platform/audio/audio_source.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace ss {
+
+int SilentAudio::Play(const SoundClipRef& clip, bool loop, float) {
+  if (!clip) return 0;
+  int id = next_++;
+  voices_[id] = {clip->length(), loop};
+  return id;
+}
+
+void SilentAudio::Tick(float realDt) {
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (!it->second.loop) it->second.remaining -= realDt;
+    if (!it->second.loop && it->second.remaining <= 0) it = voices_.erase(it);
+    else ++it;
+  }
+}
+
+static void TraceSound(const char* kind, const SoundClipRef& clip) {
+  engine().trace.Emit("sound", {{"kind", kind}, {"clip", clip ? clip->name : ""}});
+}
+
+void AudioSource::Play() {
+  if (voice_) engine().audio().Stop(voice_);
+  voice_ = 0;
+  if (!clip) return;
+  voice_ = engine().audio().Play(clip, loop, volume);
+  TraceSound(loop ? "loop" : "effect", clip);
+}
+
+void AudioSource::Stop() {
+  bool wasLoop = loop;
+  if (voice_) engine().audio().Stop(voice_);
+  voice_ = 0;
+  if (wasLoop) TraceSound("stop_loop", clip);
+}
+
+void AudioSource::PlayOneShot(const SoundClipRef& c) {
+  if (!c) return;
+  engine().audio().Play(c, false, volume);
+  TraceSound("effect", c);
+}
+
+bool AudioSource::isPlaying() const { return voice_ && engine().audio().IsPlaying(voice_); }
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && !awoke_) {
+    awoke_ = true;
+    Play();
+  }
+}
+
+void AudioSource::OnDisable() {
+  if (voice_) engine().audio().Stop(voice_);
+  voice_ = 0;
+}
+
+AudioSource::~AudioSource() {
+  // Sources of a replaced scene fall silent with it.
+  if (voice_) engine().audio().Stop(voice_);
+}
+
+void AudioSource::Dump(nlohmann::json& out) const {
+  out["audio"] = {{"clip", clip ? clip->name : ""}, {"loop", loop}, {"playing", isPlaying()}};
+}
+
+}  // namespace ss

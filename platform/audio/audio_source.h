@@ -1,0 +1,37 @@
+// AudioSource: a component that plays clips. PlayOneShot adds an overlapping voice;
+// Play puts the source's own clip on its single voice (looping when `loop`).
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/sound_clip.h"
+#include "platform/scene/component.h"
+
+namespace ss {
+
+class AudioSource : public Component {
+  SS_COMPONENT(AudioSource)
+ public:
+  SoundClipRef clip;
+  bool loop = false;
+  float volume = 1;
+  bool playOnAwake = false;
+
+  void Play();
+  void Stop();
+  void PlayOneShot(const SoundClipRef& c);
+  bool isPlaying() const;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Dump(nlohmann::json& out) const override;
+  AudioSource() = default;
+  AudioSource(const AudioSource& o)
+      : Component(o), clip(o.clip), loop(o.loop), volume(o.volume), playOnAwake(o.playOnAwake) {}
+  ~AudioSource() override;
+
+ private:
+  int voice_ = 0;
+  bool awoke_ = false;
+};
+
+}  // namespace ss

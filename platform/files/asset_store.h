@@ -1,0 +1,33 @@
+// AssetStore: finds and caches the game's files under its assets folder
+// (scenes/, sprites/, sounds/). Clips are named without folder or extension.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/audio/sound_clip.h"
+
+namespace ss {
+
+class AssetStore {
+ public:
+  void SetRoot(const std::filesystem::path& root) { root_ = root; clips_.clear(); }
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path PathOf(const std::string& relative) const { return root_ / relative; }
+  bool Exists(const std::string& relative) const;
+  // Whole text file, or false with a reason.
+  bool ReadText(const std::string& relative, std::string* out, std::string* error) const;
+  // "click" -> sounds/click.wav, loaded once.
+  SoundClipRef Clip(const std::string& name, std::string* error);
+  bool SpriteExists(const std::string& image) const { return Exists("sprites/" + image); }
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::string, SoundClipRef> clips_;
+};
+
+// The assets folder next to the executable (build tree or install), or the source tree's.
+std::filesystem::path FindAssetsRoot(const char* argv0);
+
+}  // namespace ss

@@ -1,0 +1,39 @@
+// Input: one pointer (mouse or first finger) and the back key, as seen in one frame.
+// The host collects the frame's events; a press and a release in the same frame
+// show as both "went down" and "went up", with the pointer not held.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace ss {
+
+struct PointerEvent {
+  enum Type { Down, Move, Up } type = Move;
+  Vec2 screen;  // pixels, origin bottom left
+};
+
+struct FrameInput {
+  std::vector<PointerEvent> pointer;
+  bool back = false;  // the back key went down this frame
+  int otherEvents = 0;  // further input events (keys, wheel) that give the GUI an extra pass
+};
+
+class Input {
+ public:
+  void BeginFrame(const FrameInput& in);
+  bool GetMouseButtonDown() const { return down_; }
+  bool GetMouseButton() const { return held_; }
+  bool GetMouseButtonUp() const { return up_; }
+  Vec3 mousePosition() const { return {pos_.x, pos_.y, 0}; }
+  bool GetBackKeyDown() const { return back_; }
+  int eventCount() const { return events_; }
+
+ private:
+  bool down_ = false, up_ = false, held_ = false, back_ = false, physicallyDown_ = false;
+  Vec2 pos_;
+  int events_ = 0;
+};
+
+}  // namespace ss

@@ -1,0 +1,23 @@
+// Sorting layers, bottom to top. Sprites on "Drag_Layer" draw above "Default";
+// user interface widgets draw above both unless a scene puts them on a sprite layer.
+#pragma once
+
+#include <string_view>
+
+namespace ss {
+
+inline int SortingLayerRank(std::string_view layer) {
+  if (layer == "Background") return -1;
+  if (layer == "Default") return 0;
+  if (layer == "Drag_Layer") return 1;
+  if (layer == "UI") return 2;
+  if (layer == "Popup") return 3;
+  return 0;
+}
+
+inline bool IsKnownSortingLayer(std::string_view layer) {
+  return layer == "Background" || layer == "Default" || layer == "Drag_Layer" || layer == "UI" ||
+         layer == "Popup";
+}
+
+}  // namespace ss
