@@ -32,6 +32,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/host_services.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/script_registry.h"
 #include "platform/scene/world.h"
@@ -77,6 +78,7 @@ class Engine {
   Random random{1};          // the scripts' random numbers
   Random particleRandom{2};  // the particles' own stream
   std::filesystem::path dataDir;  // the persistent data folder
+  HostServices host;              // set by the desktop host; empty in plain tests
 
   void SetAudio(std::unique_ptr<AudioBackend> backend);
   AudioBackend& audio() { return *audio_; }

@@ -1,0 +1,25 @@
+// Services that only the host (the SDL backends) can give the game: drawing the
+// current frame into an off-screen picture, and encoding pictures as PNG or JPEG.
+// Headless tests without a renderer leave them empty; callers check.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ss {
+
+struct HostServices {
+  // Draws the current scene at width x height into RGBA bytes, rows top to bottom.
+  std::function<bool(int width, int height, std::vector<uint8_t>* rgba)> renderOffscreen;
+  // Encodes RGBA rows (top to bottom) as "png" or "jpg" (quality 1..100).
+  std::function<bool(const std::vector<uint8_t>& rgba, int width, int height, const std::string& format,
+                     int quality, std::vector<uint8_t>* encoded)>
+      encodeImage;
+  // Decodes a PNG or JPEG into RGBA rows.
+  std::function<bool(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba, int* width, int* height)>
+      decodeImage;
+};
+
+}  // namespace ss
