@@ -1,0 +1,176 @@
+// Baklava level 1: pour three ingredients, cook and stir the syrup.
+#include "recipes/baklava/Baklava_1.h"
+
+namespace ss {
+
+void Baklava_1::Fields(FieldVisitor& v) {
+  v.Public("plateCollider", plateCollider);
+  v.Private("isFirstSectionComplete", isFirstSectionComplete);
+  v.Public("sugerBowl", sugerBowl);
+  v.Public("sugerLayerOnBowl", sugerLayerOnBowl);
+  v.Public("lemonObject", lemonObject);
+  v.Public("lemonLayerOnBowl", lemonLayerOnBowl);
+  v.Public("waterBowlObject", waterBowlObject);
+  v.Public("waterLayerOnBowl", waterLayerOnBowl);
+  v.Public("buttonToTurnOnStove", buttonToTurnOnStove);
+  v.Public("stoveText", stoveText);
+  v.Private("isStoveOn", isStoveOn);
+  v.Public("buttonToTurnOffStove", buttonToTurnOffStove);
+  v.Private("isStoveOff", isStoveOff);
+  v.Public("handObject", handObject);
+  v.Public("mixtureLayer", mixtureLayer);
+  v.Public("mixureChangeImage", mixureChangeImage);
+  v.Public("finalMixtureImage", finalMixtureImage);
+  v.Private("currentFillAmountValue", currentFillAmountValue);
+  v.Public("sugerPouringSound", sugerPouringSound);
+  v.Public("lemonPouringSound", lemonPouringSound);
+  v.Public("waterPouringSound", waterPouringSound);
+  v.Public("mixingSpoonSound", mixingSpoonSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  v.Public("waterBubblePS", waterBubblePS);
+  CommonFields(v);
+}
+
+void Baklava_1::Start() {
+  TakeCamera(false);  // this level keeps the camera's aspect as it is
+  stop = true;        // the ingredients come in first
+  MoveYTo(lemonObject, 0.7659941f, 1).WithDelay(1);
+  MoveYTo(sugerBowl, -0.92f, 1).WithDelay(1.25f);
+  MoveYTo(waterBowlObject, -1.79f, 1).WithDelay(1.5f).WhenDone([this] { stop = false; });
+}
+
+void Baklava_1::OnTouchBegin() {
+  TakeLocation();
+  if (stop) return;
+  const Vec3 hintFrom{0, -0.16f, 0}, hintTo{0, 0.09f, 0};
+  if (!isFirstSectionComplete) {
+    for (SceneObject* item : {sugerBowl.get(), lemonObject.get(), waterBowlObject.get()}) {
+      if (SpriteHit(item)) {
+        PickUpWithHint(item, hintFrom, hintTo);
+        return;
+      }
+    }
+  } else if (!isStoveOn) {
+    if (ColliderHit(buttonToTurnOnStove)) {
+      Click();
+      isStoveOn = true;
+      HideHint();
+      stoveText->text = "27C";
+      waterBubblePS->Play();
+      MoveYTo(handObject, -1.7f, 1);
+    }
+  } else if (handObject) {
+    if (SpriteHit(handObject)) PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
+  } else if (!isStoveOff) {
+    if (ColliderHit(buttonToTurnOffStove)) {
+      Click();
+      isStoveOff = true;
+      HideHint();
+      stoveText->text = "0C";
+      ShowNextButton();
+    }
+  }
+}
+
+void Baklava_1::OnTouchMoved() {
+  if (!selectedItem) return;
+  DragSelected();
+  if (!isFirstSectionComplete) {
+    for (Ref<SceneObject>* field : {&sugerBowl, &lemonObject, &waterBowlObject}) {
+      if (*field && plateCollider->bounds().Contains((*field)->position())) {
+        PourIngredient(*field);
+        return;
+      }
+    }
+    return;
+  }
+  if (!handObject) return;
+  auto* spoon = handObject->GetChild(0)->GetComponent<BoxCollider>();
+  if (!plateCollider->bounds().Intersects(spoon->bounds())) {
+    Sound()->StopLoop();
+    return;
+  }
+  StirStep();
+}
+
+void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
+  SceneObject* item = TakeOutOfDrag();
+  Cheer();
+  Ref<SceneObject>* slot = &field;
+  PourRow row;
+  row.tilt = {0, -28.37f, 0};
+  row.poof = magicPoofPS;
+  row.done = [this, slot] {
+    *slot = nullptr;
+    stop = false;
+    CheckAllItemPoured1();
+  };
+  if (slot == &sugerBowl) {
+    row.spot = {1.26f, 0.07f, 0};
+    row.loop = sugerPouringSound;
+    row.itemLayerTarget = Vec3{-0.612f, -0.056f, 0};
+    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+  } else if (slot == &lemonObject) {
+    row.spot = {-1.184f, -0.319f, 0};
+    row.loop = lemonPouringSound;
+    row.itemLayerTarget = Vec3{-0.612f, -0.056f, 0};
+    row.fillTarget = [this] { return ScaleTo(lemonLayerOnBowl->object(), 1.f, 2); };
+  } else {
+    row.spot = {-0.87f, -0.26f, 0};
+    row.loop = waterPouringSound;
+    row.itemLayerTarget = Vec3{0.575f, -0.185f, 0};
+    row.whilePouring = [this] {
+      if (SceneObject* ps = waterBowlObject->Find("PS")) LocalMoveTo(ps, {0.575f, -0.185f, 0}, 2);
+    };
+    row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
+  }
+  Pour(item, row);
+}
+
+void Baklava_1::CheckAllItemPoured1() {
+  if (sugerBowl || lemonObject || waterBowlObject) return;
+  isFirstSectionComplete = true;
+  ShowHint({0.87f, -1.79f, 0}, {0.87f, -1.67f, 0});
+}
+
+void Baklava_1::StirStep() {
+  PlayLoopIfSilent(mixingSpoonSound);
+  float& v = currentFillAmountValue;
+  v = v + 0.01f;
+  SetProgress(v);
+  const Color fade{1, 1, 1, 1 - 2 * v};
+  sugerLayerOnBowl->color = fade;
+  lemonLayerOnBowl->color = fade;
+  waterLayerOnBowl->color = fade;
+  mixtureLayer->color = {1, 1, 1, 1};
+  static const std::vector<FlipRow> kFlips = {
+      {0.0f, 0.1f, true, std::nullopt},  {0.1f, 0.2f, true, true},   {0.2f, 0.3f, false, true},
+      {0.3f, 0.4f, true, false},         {0.4f, 0.5f, false, false}, {0.5f, 0.6f, true, std::nullopt},
+      {0.6f, 0.7f, true, true},          {0.7f, 0.8f, false, true},  {0.8f, 0.9f, true, false},
+      {0.9f, 0.99f, false, false},
+  };
+  ApplyFlipTable(mixtureLayer, v, kFlips);
+  if (v > 0.4f && v < 0.5f) mixtureLayer->SetSprite(mixureChangeImage);
+  if (v >= 0.99f) MixingDone();
+}
+
+void Baklava_1::MixingDone() {
+  mixtureLayer->SetSprite(finalMixtureImage);
+  Sound()->StopLoop();
+  selectedItem = nullptr;  // the hand is not snapped back
+  HideHint();
+  loadingBarBg->SetActive(false);
+  Cheer();
+  MoveYTo(handObject, -5.12f, 1).WhenDone([this] {
+    stop = false;
+    handObject = nullptr;
+    Poof(fireworkPS);
+    ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});
+  });
+}
+
+void Baklava_1::OnTouchEnded() { ReleaseSelected(); }
+
+}  // namespace ss
