@@ -1,13 +1,241 @@
-// Placeholder until walkthroughs land: the player does nothing and is finished at once.
+// The built-in player: walkthrough steps turned into pointer events, frame by frame.
+//
+// A walkthrough (assets/walkthroughs/<scene>.json) is {"steps": [...]}, each step one of:
+//   {"wait_field": "Class.field", "equals": VALUE}      until a script field has that value
+//   {"wait_active": "Path"} / {"wait_inactive": "Path"}  until an object is shown / hidden
+//   {"wait_seconds": S}                                   game seconds
+//   {"tap": TARGET}                                       press, release on the next frame
+//   {"drag": TARGET, "to": TARGET, "frames": N, "release": true}
+//   {"rub": TARGET, "over": TARGET, "grip": "Path", "until_inactive": "Path" | "until_field": ..., "equals": V}
+//        press on the item, keep its grip point circling over the target until the condition holds
+//   {"hold": TARGET, "seconds": S}                        press and keep holding, then release
+// TARGET is "x y" (world) or "@Path" / "@Class.field" / "@Class.list[i]"; an object
+// target means the centre of its box collider, else of its sprite, else its position.
+// Every wait has "max_seconds" (default 30): past it the player gives up with a log line.
 #include "platform/autoplay/auto_player.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/automation/targets.h"
+#include "platform/engine/engine.h"
+#include "platform/render/box_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_view.h"
+#include "platform/ui/widgets.h"
 
 namespace ss {
 
-struct AutoPlayer::Impl {};
-AutoPlayer::AutoPlayer(Engine&) : impl_(std::make_unique<Impl>()) {}
+using json = nlohmann::json;
+
+struct AutoPlayer::Impl {
+  Engine& e;
+  int sceneId = -1;
+  std::string scene;
+  json steps = json::array();
+  size_t index = 0;
+  int frame = 0;           // frames spent in the current step
+  double stepStart = 0;    // game time the step began
+  bool done = false;
+  bool idleAfterLast = false;
+  Vec3 pointer;            // last pointer world point we sent
+  std::string status;
+
+  explicit Impl(Engine& en) : e(en) {}
+
+  bool Point(const json& target, Vec3* out) {
+    std::string t = target.is_string() ? target.get<std::string>() : "";
+    std::string err;
+    if (!t.empty() && t[0] == '@') {
+      SceneObject* o = ResolveTargetObject(t, &err);
+      if (!o) return false;
+      if (auto* c = o->GetComponent<BoxCollider>()) *out = c->bounds().center;
+      else if (auto* b = o->GetComponent<UIButton>()) *out = b->bounds().center;
+      else if (auto* s = o->GetComponent<SpriteView>(); s && s->sprite.valid()) *out = s->bounds().center;
+      else *out = o->position();
+      out->z = 0;
+      return true;
+    }
+    return ResolveTargetPoint(t, out, &err);
+  }
+
+  void Send(FrameInput& in, PointerEvent::Type type, Vec3 world) {
+    Camera* cam = e.mainCamera();
+    if (!cam) return;
+    Vec3 s = cam->WorldToScreenPoint(world);
+    in.pointer.push_back({type, {s.x, s.y}});
+    pointer = world;
+  }
+
+  bool Condition(const json& step, const char* activeKey, const char* inactiveKey, const char* fieldKey) {
+    if (step.contains(activeKey)) {
+      SceneObject* o = e.world.FindPath(step[activeKey].get<std::string>());
+      return o && o->activeInHierarchy();
+    }
+    if (step.contains(inactiveKey)) {
+      SceneObject* o = e.world.FindPath(step[inactiveKey].get<std::string>());
+      return !o || !o->activeInHierarchy();
+    }
+    if (step.contains(fieldKey)) {
+      json v;
+      return ReadScriptField(step[fieldKey].get<std::string>(), &v) && v == step.value("equals", json(true));
+    }
+    return true;
+  }
+
+  void LoadWalkthrough() {
+    const auto& loaded = e.loadedScenes();
+    sceneId = loaded.back().id;
+    scene = loaded.back().name;
+    index = 0;
+    frame = 0;
+    stepStart = e.clock.time;
+    idleAfterLast = false;
+    std::string text, err;
+    if (!e.assets.ReadText("walkthroughs/" + scene + ".json", &text, &err)) {
+      Log("Autoplay: no walkthrough for " + scene + "; stopping here");
+      done = true;
+      return;
+    }
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("steps") || !doc["steps"].is_array()) {
+      LogError("assets/walkthroughs/" + scene + ".json: expected {\"steps\": [...]}");
+      done = true;
+      return;
+    }
+    steps = doc["steps"];
+    Log("Autoplay: playing " + scene);
+  }
+
+  std::vector<std::string> completed;
+
+  void Next() {
+    ++index;
+    if (index == steps.size()) completed.push_back(scene);
+    frame = 0;
+    stepStart = e.clock.time;
+  }
+
+  void Fail(const std::string& why) {
+    LogError("Autoplay: " + scene + ": step " + std::to_string(index + 1) + ": " + why);
+    done = true;
+  }
+
+  void Feed(FrameInput& in) {
+    if (done) return;
+    const auto& loaded = e.loadedScenes();
+    if (loaded.empty()) return;
+    if (loaded.back().id != sceneId) {
+      LoadWalkthrough();  // the scene's scripts start this frame; play from the next
+      return;
+    }
+    if (index >= steps.size()) {
+      // Waiting for the next scene; give up after a while.
+      if (e.clock.time - stepStart > 30) {
+        Log("Autoplay: " + scene + " finished and no further scene came");
+        done = true;
+      }
+      return;
+    }
+    const json& st = steps[index];
+    double elapsed = e.clock.time - stepStart;
+    double limit = st.value("max_seconds", 30.0);
+    status = scene + ": step " + std::to_string(index + 1) + " " + st.dump();
+    Vec3 p;
+    if (st.contains("wait_seconds")) {
+      if (elapsed >= st["wait_seconds"].get<double>()) Next();
+    } else if (st.contains("wait_field") || st.contains("wait_active") || st.contains("wait_inactive")) {
+      if (Condition(st, "wait_active", "wait_inactive", "wait_field")) Next();
+      else if (elapsed > limit) Fail("waited too long: " + st.dump());
+    } else if (st.contains("tap")) {
+      if (frame == 0) {
+        if (!Point(st["tap"], &p)) {
+          if (elapsed > limit) Fail("no target " + st["tap"].dump());
+          return;
+        }
+        Send(in, PointerEvent::Down, p);
+      } else {
+        Send(in, PointerEvent::Up, pointer);
+        Next();
+        return;
+      }
+      ++frame;
+    } else if (st.contains("hold")) {
+      int n = static_cast<int>(std::lround(st.value("seconds", 1.0) * 60));
+      if (frame == 0) {
+        if (!Point(st["hold"], &p)) return Fail("no target " + st["hold"].dump());
+        Send(in, PointerEvent::Down, p);
+      } else if (frame >= n) {
+        Send(in, PointerEvent::Up, pointer);
+        Next();
+        return;
+      }
+      ++frame;
+    } else if (st.contains("drag")) {
+      int n = std::max(1, st.value("frames", 30));
+      Vec3 from, to;
+      if (frame == 0) {
+        if (!Point(st["drag"], &from)) return Fail("no target " + st["drag"].dump());
+        Send(in, PointerEvent::Down, from);
+        dragFrom = from;
+      } else if (frame <= n) {
+        if (!Point(st["to"], &to)) to = pointer;
+        float t = static_cast<float>(frame) / n;
+        Send(in, PointerEvent::Move, Lerp(dragFrom, to, t));
+      } else {
+        if (st.value("release", true)) Send(in, PointerEvent::Up, pointer);
+        Next();
+        return;
+      }
+      ++frame;
+    } else if (st.contains("rub")) {
+      if (frame == 0) {
+        if (!Point(st["rub"], &p)) {
+          if (elapsed > limit) Fail("no target " + st["rub"].dump());
+          return;
+        }
+        Send(in, PointerEvent::Down, p);
+        ++frame;
+        return;
+      }
+      if (Condition(st, "until_active", "until_inactive", "until_field")) {
+        Send(in, PointerEvent::Up, pointer);
+        Next();
+        return;
+      }
+      if (elapsed > limit) return Fail("rubbing did not finish: " + st.dump());
+      Vec3 target;
+      if (!Point(st["over"], &target)) return Fail("no target " + st["over"].dump());
+      float a = static_cast<float>(frame) * 0.25f;
+      float r = st.value("radius", 0.12f);
+      target = target + Vec3{r * std::cos(a), r * 0.6f * std::sin(a), 0};
+      Vec3 grip = pointer;
+      std::string err;
+      if (st.contains("grip")) {
+        if (SceneObject* g = e.world.FindPath(st["grip"].get<std::string>())) grip = g->position();
+      } else if (SceneObject* item = ResolveTargetObject(st["rub"].get<std::string>(), &err)) {
+        grip = item->position();
+      }
+      grip.z = 0;
+      // Everything held moves with the pointer, so move the pointer by what the grip lacks.
+      Vec3 step = target - grip;
+      float len = step.Length();
+      float maxStep = 0.25f;
+      if (len > maxStep) step = step * (maxStep / len);
+      Send(in, PointerEvent::Move, pointer + step);
+      ++frame;
+    } else {
+      Fail("unknown step " + st.dump());
+    }
+  }
+  Vec3 dragFrom;
+};
+
+AutoPlayer::AutoPlayer(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
 AutoPlayer::~AutoPlayer() = default;
-void AutoPlayer::Feed(FrameInput&) {}
-bool AutoPlayer::finished() const { return true; }
-std::string AutoPlayer::status() const { return "no walkthroughs yet"; }
+void AutoPlayer::Feed(FrameInput& in) { impl_->Feed(in); }
+bool AutoPlayer::finished() const { return impl_->done; }
+std::string AutoPlayer::status() const { return impl_->status; }
+const std::vector<std::string>& AutoPlayer::completedScenes() const { return impl_->completed; }
 
 }  // namespace ss

@@ -24,6 +24,8 @@ class AutoPlayer {
   bool finished() const;
   // What the player is doing now, for logs ("7.Baklava_1: step 3 drag @Baklava_1.sugerBowl").
   std::string status() const;
+  // Scenes whose walkthrough has been played to its last step, in order.
+  const std::vector<std::string>& completedScenes() const;
 
  private:
   struct Impl;
