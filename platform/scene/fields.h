@@ -91,9 +91,13 @@ void WithFieldRef(T& x, F&& fn) {
   if constexpr (IsVector<T>::value) {
     ListSlotT<typename T::value_type> s(x);
     fn(FieldRef(static_cast<ListSlot*>(&s)));
-  } else if constexpr (IsRef<T>::value && !std::is_same_v<typename IsRef<T>::Inner, SceneObject>) {
-    ComponentSlotT<typename IsRef<T>::Inner> s(x);
-    fn(FieldRef(static_cast<ComponentSlot*>(&s)));
+  } else if constexpr (IsRef<T>::value) {
+    if constexpr (std::is_same_v<typename IsRef<T>::Inner, SceneObject>) {
+      fn(FieldRef(&x));
+    } else {
+      ComponentSlotT<typename IsRef<T>::Inner> s(x);
+      fn(FieldRef(static_cast<ComponentSlot*>(&s)));
+    }
   } else {
     fn(FieldRef(&x));
   }
