@@ -57,46 +57,32 @@ void LevelController::Click() {
   if (Sound()) Sound()->PlayEffect(Sound()->buttonClick);
 }
 
-void LevelController::PickUp(SceneObject* item) {
+// The pick-up sequence: click, select, remember, stop, pause the item's tweens,
+// the hint (when given), the drag layer or raised orders, the grip offset.
+void LevelController::Hold(SceneObject* item, const HintPath* hint, int orderDelta) {
   Click();
   selectedItem = item;
   previousPosition = item->position();
   stop = true;
   PauseTweens(item);
-  SetSortingLayer(item, "Drag_Layer");
+  if (hint) ShowHint(hint->from, hint->to, hint->angle);
+  if (orderDelta) RaiseSortingOrder(item, orderDelta);
+  else SetSortingLayer(item, "Drag_Layer");
   offset = item->position() - PointerWorld();
 }
+
+void LevelController::PickUp(SceneObject* item) { Hold(item, nullptr, 0); }
 
 void LevelController::PickUpWithHint(SceneObject* item, Vec3 p, Vec3 q, float angle) {
-  Click();
-  selectedItem = item;
-  previousPosition = item->position();
-  stop = true;
-  PauseTweens(item);
-  ShowHint(p, q, angle);
-  SetSortingLayer(item, "Drag_Layer");
-  offset = item->position() - PointerWorld();
+  HintPath h{p, q, angle};
+  Hold(item, &h, 0);
 }
 
-void LevelController::PickUpRaised(SceneObject* item, int delta) {
-  Click();
-  selectedItem = item;
-  previousPosition = item->position();
-  stop = true;
-  PauseTweens(item);
-  RaiseSortingOrder(item, delta);
-  offset = item->position() - PointerWorld();
-}
+void LevelController::PickUpRaised(SceneObject* item, int delta) { Hold(item, nullptr, delta); }
 
 void LevelController::PickUpRaisedWithHint(SceneObject* item, int delta, Vec3 p, Vec3 q, float angle) {
-  Click();
-  selectedItem = item;
-  previousPosition = item->position();
-  stop = true;
-  PauseTweens(item);
-  ShowHint(p, q, angle);
-  RaiseSortingOrder(item, delta);
-  offset = item->position() - PointerWorld();
+  HintPath h{p, q, angle};
+  Hold(item, &h, delta);
 }
 
 void LevelController::DragSelected() {
@@ -112,28 +98,23 @@ void LevelController::ClampSelected(float minX, float maxX, float minY, float ma
   selectedItem->SetPosition(p);
 }
 
-void LevelController::ReleaseSelected(const std::function<void()>& extras) {
+void LevelController::LetGo(int orderDelta, const std::function<void()>& extras) {
   if (!selectedItem) return;
   if (Sound()) Sound()->StopLoop();
   RestartTweens(selectedItem);
   HideHint();
   if (extras) extras();
-  SetSortingLayer(selectedItem, "Default");
+  if (orderDelta) RaiseSortingOrder(selectedItem, -orderDelta);
+  else SetSortingLayer(selectedItem, "Default");
   selectedItem->SetPosition(previousPosition);
   stop = false;
   selectedItem = nullptr;
 }
 
+void LevelController::ReleaseSelected(const std::function<void()>& extras) { LetGo(0, extras); }
+
 void LevelController::ReleaseSelectedRaised(int delta, const std::function<void()>& extras) {
-  if (!selectedItem) return;
-  if (Sound()) Sound()->StopLoop();
-  RestartTweens(selectedItem);
-  HideHint();
-  if (extras) extras();
-  RaiseSortingOrder(selectedItem, -delta);
-  selectedItem->SetPosition(previousPosition);
-  stop = false;
-  selectedItem = nullptr;
+  LetGo(delta, extras);
 }
 
 SceneObject* LevelController::TakeOutOfDrag() {

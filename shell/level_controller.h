@@ -121,6 +121,14 @@ class LevelController : public Behaviour {
   // Shared steps.
   void Pour(SceneObject* item, const PourRow& row);
   static void ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table);
+
+ private:
+  struct HintPath {
+    Vec3 from, to;
+    float angle;
+  };
+  void Hold(SceneObject* item, const HintPath* hint, int orderDelta);
+  void LetGo(int orderDelta, const std::function<void()>& extras);
 };
 
 // The bare template: only the common record and the common handling.
