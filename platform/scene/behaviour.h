@@ -13,6 +13,9 @@ class FieldVisitor;
 
 class Behaviour : public Component {
  public:
+  Behaviour() = default;
+  // A copy (SceneObject copies) is a new script: it wakes and starts on its own.
+  Behaviour(const Behaviour& o) : Component(o), enabled(o.enabled) {}
   bool enabled = true;
   virtual void Awake() {}
   virtual void Start() {}

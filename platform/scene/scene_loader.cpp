@@ -582,8 +582,9 @@ SceneLoadResult SceneLoader::LoadText(const std::string& file, const std::string
     r.error = file + ": " + e.what();
   }
   if (!r.error.empty()) {
+    // Marked destroyed now (reads as none, never wakes), freed at the end of the frame:
+    // freeing here would also free what scripts destroyed earlier in this frame.
     engine_.world.DestroyScene(sceneId, /*includingSurvivors=*/true);
-    engine_.world.FlushDestroyed();
     return r;
   }
   r.ok = true;

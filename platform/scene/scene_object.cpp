@@ -86,12 +86,21 @@ void SceneObject::SetLocalEulerAngles(Vec3 deg) {
 
 void SceneObject::SetLocalScale(Vec3 s) { localScale_ = s; }
 
+// Length of each axis of the object's world transform (1 for no object).
+static Vec3 LossyScale(const SceneObject* o) {
+  if (!o) return {1, 1, 1};
+  Mat4 m = o->localToWorld();
+  auto axis = [&](int c) { return Vec3{m.m[c * 3], m.m[c * 3 + 1], m.m[c * 3 + 2]}.Length(); };
+  return {axis(0), axis(1), axis(2)};
+}
+
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   if (newParent == parent_ || newParent == this) return;
   for (SceneObject* p = newParent; p; p = p->parent_)
     if (p == this) return;  // refuse cycles
   Vec3 wp = position();
   Quat wr = rotation();
+  Vec3 oldParentScale = LossyScale(parent_);
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -104,6 +113,12 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
+    // Keep the drawn size too; under a parent scaled to zero there is no such scale.
+    Vec3 newParentScale = LossyScale(parent_);
+    auto ratio = [](float from, float to) { return to > 1e-12f ? from / to : 1.f; };
+    localScale_ = {localScale_.x * ratio(oldParentScale.x, newParentScale.x),
+                   localScale_.y * ratio(oldParentScale.y, newParentScale.y),
+                   localScale_.z * ratio(oldParentScale.z, newParentScale.z)};
   }
 }
 

@@ -51,7 +51,7 @@ class SceneObject {
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const { return localToWorld().Inverse(); }
 
-  // Hierarchy. Re-parenting keeps the world position (and rotation) by default.
+  // Hierarchy. Re-parenting keeps the world position (and rotation and drawn size) by default.
   SceneObject* parent() const { return parent_; }
   void SetParent(SceneObject* newParent, bool worldPositionStays = true);
   const std::vector<SceneObject*>& children() const { return children_; }

@@ -73,7 +73,8 @@ std::string Normalise(std::string_view s) {
 
 float EvaluateEase(Ease ease, float t) {
   t = std::clamp(t, 0.f, 1.f);
-  if (t >= 1.f) return 1.f;  // every curve lands exactly on its end
+  if (t <= 0.f) return 0.f;  // every curve starts exactly at its start (tweeny's in-expo does not)
+  if (t >= 1.f) return 1.f;  // and lands exactly on its end
   return kEntries[static_cast<int>(ease)].fn(t);
 }
 

@@ -53,28 +53,36 @@ static float HopHeight(float p, int jumps) {
   return 4.f * f * (1.f - f);
 }
 
+// start + (end - start) * 1 can miss end by a rounding step; the last frame writes end itself.
+template <class V>
+static V Mix(V a, V b, float e, bool last) {
+  return last ? b : Lerp(a, b, e);
+}
+
 void TweenEngine::Apply(Tween& t, float p) {
   float e = EvaluateEase(t.ease, p);
+  const bool last = p >= 1.f;
   SceneObject* o = t.object;
   switch (t.kind) {
-    case TweenKind::Move: o->SetPosition(Lerp(t.start, t.end, e)); break;
+    case TweenKind::Move: o->SetPosition(Mix(t.start, t.end, e, last)); break;
     case TweenKind::MoveX: {
       Vec3 cur = o->position();
-      cur.x = Lerp(t.start.x, t.end.x, e);
+      cur.x = Mix(t.start.x, t.end.x, e, last);
       o->SetPosition(cur);
       break;
     }
     case TweenKind::MoveY: {
       Vec3 cur = o->position();
-      cur.y = Lerp(t.start.y, t.end.y, e);
+      cur.y = Mix(t.start.y, t.end.y, e, last);
       o->SetPosition(cur);
       break;
     }
-    case TweenKind::LocalMove: o->SetLocalPosition(Lerp(t.start, t.end, e)); break;
+    case TweenKind::LocalMove: o->SetLocalPosition(Mix(t.start, t.end, e, last)); break;
     case TweenKind::Jump:
     case TweenKind::LocalJump: {
+      // Hops run on the eased progress too, so each hop covers an even share of the way.
       Vec3 v = Lerp(t.start, t.end, e);
-      v.y += t.jumpPower * HopHeight(p, t.jumps);
+      v.y += t.jumpPower * HopHeight(Clamp01(e), t.jumps);
       if (p >= 1.f) v = t.end;  // lands exactly
       if (t.kind == TweenKind::Jump) o->SetPosition(v);
       else o->SetLocalPosition(v);
@@ -83,16 +91,16 @@ void TweenEngine::Apply(Tween& t, float p) {
     case TweenKind::Rotate:
       switch (t.mode) {
         case RotateMode::Shortest:
-          o->SetRotation(Quat::Slerp(t.startRotation, Quat::FromEuler(t.end), e));
+          o->SetRotation(last ? Quat::FromEuler(t.end) : Quat::Slerp(t.startRotation, Quat::FromEuler(t.end), e));
           break;
-        case RotateMode::Beyond360: o->SetEulerAngles(Lerp(t.start, t.end, e)); break;
+        case RotateMode::Beyond360: o->SetEulerAngles(Mix(t.start, t.end, e, last)); break;
         case RotateMode::WorldAxisAdd: o->SetRotation(Quat::FromEuler(t.end * e) * t.startRotation); break;
       }
       break;
-    case TweenKind::Scale: o->SetLocalScale(Lerp(t.start, t.end, e)); break;
-    case TweenKind::Fill: t.fill->SetFillAmount(Lerp(t.start.x, t.end.x, e)); break;
-    case TweenKind::Color: t.sprite->color = Lerp(t.startColor, t.endColor, e); break;
-    case TweenKind::TextColor: t.text->color = Lerp(t.startColor, t.endColor, e); break;
+    case TweenKind::Scale: o->SetLocalScale(Mix(t.start, t.end, e, last)); break;
+    case TweenKind::Fill: t.fill->SetFillAmount(Mix(t.start.x, t.end.x, e, last)); break;
+    case TweenKind::Color: t.sprite->color = Mix(t.startColor, t.endColor, e, last); break;
+    case TweenKind::TextColor: t.text->color = Mix(t.startColor, t.endColor, e, last); break;
   }
 }
 
@@ -120,8 +128,13 @@ void TweenEngine::Advance(float dt) {
     }
     t.finished = true;
     if (t.whenDone) {
-      auto fn = std::move(t.whenDone);  // the callback may add tweens: `t` may move
-      fn();
+      auto fn = std::move(t.whenDone);  // the callback may add tweens
+      // A callback that fails (a none reference) costs one logged error, not the frame.
+      try {
+        fn();
+      } catch (const std::exception& ex) {
+        LogError(std::string("Exception in a WhenDone callback: ") + ex.what());
+      }
     }
   }
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),

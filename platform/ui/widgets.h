@@ -27,7 +27,7 @@ class FillImage : public Component {
   bool enabled = true;
 
   float fillAmount() const { return fill_; }
-  void SetFillAmount(float v) { fill_ = Clamp01(v); }  // NaN stays out: Clamp keeps it, so guard
+  void SetFillAmount(float v) { fill_ = std::isnan(v) ? 0.f : Clamp01(v); }  // NaN would pass Clamp01
   BoxBounds bounds() const;
   void Dump(nlohmann::json& out) const override;
 
