@@ -15,6 +15,7 @@ void Animator::Play(const std::string& state) {
     LogError("Animator on " + object()->Path() + ": no state \"" + state + "\"");
     return;
   }
+  if (state == current_ && !isFinished()) return;  // already playing: it goes on, as engines do
   current_ = state;
   time_ = 0;
   Apply();

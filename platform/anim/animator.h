@@ -42,6 +42,7 @@ class Animator : public Component {
   std::shared_ptr<const AnimStateTable> states = std::make_shared<AnimStateTable>();
   std::string defaultState;
 
+  // Shows a state from its start; a state that is already playing goes on.
   void Play(const std::string& state);
   bool HasState(const std::string& state) const { return states->count(state) > 0; }
   const std::string& currentState() const { return current_; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace ss {
 
@@ -51,7 +52,7 @@ SoundClipRef LoadWav(const std::string& path, std::string* error) {
   size_t pcmBytes = 0;
   while (pos + 8 <= b.size()) {
     uint32_t len = U32(&b[pos + 4]);
-    const unsigned char* body = &b[pos + 8];
+    const unsigned char* body = b.data() + pos + 8;  // may be the end when the chunk is empty
     size_t avail = b.size() - pos - 8;
     if (!std::memcmp(&b[pos], "fmt ", 4) && len >= 16 && avail >= 16) {
       format = U16(body);
@@ -59,8 +60,13 @@ SoundClipRef LoadWav(const std::string& path, std::string* error) {
       rate = static_cast<int>(U32(body + 4));
       bits = U16(body + 14);
     } else if (!std::memcmp(&b[pos], "data", 4)) {
+      if (len > avail) {  // cut short: say so rather than play part of it without a word
+        *error = path + ": truncated (the samples need " + std::to_string(len) + " bytes, " +
+                 std::to_string(avail) + " are there)";
+        return nullptr;
+      }
       pcm = body;
-      pcmBytes = std::min<size_t>(len, avail);
+      pcmBytes = len;
     }
     pos += 8 + static_cast<size_t>(len) + (len & 1);
   }

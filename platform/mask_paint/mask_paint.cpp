@@ -10,7 +10,7 @@
 namespace ss {
 
 void MaskPainting::EnsureMask() {
-  if (mask_.empty()) mask_.assign(static_cast<size_t>(kMaskW) * kMaskH, static_cast<uint8_t>(clearValue * 255));
+  if (mask_.empty()) mask_.assign(static_cast<size_t>(kMaskW) * kMaskH, static_cast<uint8_t>(Clamp01(startValue) * 255));
 }
 
 void MaskPainting::PaintAt(Vec3 world) {
@@ -47,13 +47,13 @@ void MaskPainting::PaintStroke(Vec3 from, Vec3 to) {
 }
 
 void MaskPainting::Clear() {
-  mask_.assign(static_cast<size_t>(kMaskW) * kMaskH, static_cast<uint8_t>(clearValue * 255));
+  mask_.assign(static_cast<size_t>(kMaskW) * kMaskH, static_cast<uint8_t>(Clamp01(clearValue) * 255));
   hadPoint_ = false;
   ++version_;
 }
 
 float MaskPainting::Coverage() const {
-  if (mask_.empty()) return clearValue;
+  if (mask_.empty()) return Clamp01(startValue);
   double sum = 0;
   for (uint8_t m : mask_) sum += m;
   return static_cast<float>(sum / (255.0 * mask_.size()));

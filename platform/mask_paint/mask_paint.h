@@ -19,7 +19,8 @@ class MaskPainting : public Component {
   Vec2 size{2, 1};         // world size of the layer
   float brushRadius = 0.3f;
   bool stopTouch = true;   // painting by touch is off until a level clears this
-  float clearValue = 0;    // the clearing image: 0 everywhere
+  float startValue = 0;    // the canvas as the scene starts: 0 = nothing shown
+  float clearValue = 0;    // the clearing image Clear resets to: 0 = nothing, 1 = all shown
   std::string sortingLayerName = "Default";
   int sortingOrder = 10;
   static constexpr int kMaskW = 128, kMaskH = 64;

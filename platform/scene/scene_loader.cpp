@@ -448,12 +448,14 @@ class Builder {
   }
 
   void BuildMask(SceneObject* o, const json& j, const Ctx& c) {
-    CheckKeys(j, c, "mask", {"covered", "size", "brushRadius", "stopTouch", "layer", "order"});
+    CheckKeys(j, c, "mask", {"covered", "size", "brushRadius", "stopTouch", "start", "clearTo", "layer", "order"});
     auto* m = o->AddComponent<MaskPainting>();
     if (j.contains("covered")) m->covered = SpriteRef(j["covered"], c, "mask.covered");
     if (j.contains("size")) m->size = V2(j["size"], c, "mask.size");
     if (j.contains("brushRadius")) m->brushRadius = Num(j["brushRadius"], c, "mask.brushRadius");
     if (j.contains("stopTouch")) m->stopTouch = Bool(j["stopTouch"], c, "mask.stopTouch");
+    if (j.contains("start")) m->startValue = Num(j["start"], c, "mask.start");
+    if (j.contains("clearTo")) m->clearValue = Num(j["clearTo"], c, "mask.clearTo");
     if (j.contains("layer")) m->sortingLayerName = Layer(j["layer"], c, "mask.layer");
     if (j.contains("order")) m->sortingOrder = Int(j["order"], c, "mask.order");
   }
@@ -569,7 +571,7 @@ SceneLoadResult SceneLoader::LoadText(const std::string& file, const std::string
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse_error, or out_of_range for a number too large to hold
     r.error = file + ": malformed JSON: " + e.what();
     return r;
   }

@@ -1,0 +1,112 @@
+// Showing the test ads and passing the player's taps on them to the SDK.
+#include "ads/ad_overlay.h"
+
+#include <cmath>
+#include <string>
+
+#include "ads/mob_ads_network.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+
+namespace ss {
+namespace {
+
+constexpr float kBannerHeight = 0.6f;  // world units; 50 dp of the smart banner
+
+void Show(SceneObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void SetText(UIText* t, const std::string& text) {
+  if (t) t->text = text;
+}
+
+// A release of the pointer this frame on a button that is on screen.
+bool Tapped(UIButton* button, const Camera* cam) {
+  if (!button || !cam || !button->object()->activeInHierarchy()) return false;
+  const Input& in = engine().input;
+  if (!in.GetMouseButtonUp()) return false;
+  Vec3 p = cam->ScreenToWorldPoint(in.mousePosition());
+  p.z = button->object()->position().z;
+  return button->bounds().Contains(p);
+}
+
+}  // namespace
+
+void AdOverlay::Update() {
+  MobAdsNetwork* ads = MobAdsNetwork::instance;
+  AdsRuntime* runtime = ads ? ads->runtime() : nullptr;
+  if (!runtime) {
+    Show(banner, false);
+    Show(interstitial, false);
+    Show(rewarded, false);
+    HoldTime(false);
+    return;
+  }
+  ads_sdk::AdsSdk& sdk = runtime->sdk();
+  const Camera* cam = engine().mainCamera();
+
+  // Taps on what the player saw: the ads as they were drawn last frame.
+  if (Tapped(interstitialClose, cam))
+    sdk.CloseInterstitial();
+  else if (Tapped(interstitialCard, cam))
+    sdk.ClickInterstitial();
+  if (Tapped(rewardedClose, cam)) sdk.CloseRewardedAd();
+  if (banner && Tapped(banner->GetComponent<UIButton>(), cam)) sdk.ClickBanner();
+
+  float halfWidth = cam ? cam->halfWidth() : 4.8f, halfHeight = cam ? cam->halfHeight() : 3.2f;
+  if (cam) {
+    Vec3 c = cam->object()->position();
+    object()->SetPosition({c.x, c.y, 0});
+  }
+
+  ads_sdk::PresentationState state = sdk.Presentation();
+  Show(banner, !state.banners.empty());
+  if (!state.banners.empty() && banner) {
+    const ads_sdk::BannerPresentation& shown = state.banners.back();
+    float width = shown.size.fullWidth ? 2 * halfWidth
+                                       : kBannerHeight * static_cast<float>(shown.size.width) / shown.size.height;
+    float x = 0, y = 0;
+    switch (shown.position) {
+      case ads_sdk::AdPosition::Top: y = halfHeight - kBannerHeight / 2; break;
+      case ads_sdk::AdPosition::Bottom: y = -halfHeight + kBannerHeight / 2; break;
+      case ads_sdk::AdPosition::TopLeft: x = -halfWidth + width / 2; y = halfHeight - kBannerHeight / 2; break;
+      case ads_sdk::AdPosition::TopRight: x = halfWidth - width / 2; y = halfHeight - kBannerHeight / 2; break;
+      case ads_sdk::AdPosition::BottomLeft: x = -halfWidth + width / 2; y = -halfHeight + kBannerHeight / 2; break;
+      case ads_sdk::AdPosition::BottomRight: x = halfWidth - width / 2; y = -halfHeight + kBannerHeight / 2; break;
+      case ads_sdk::AdPosition::Center: break;
+    }
+    banner->SetLocalPosition({x, y, 0});
+    if (auto* image = banner->GetComponent<FillImage>()) image->size = {width, kBannerHeight};
+    if (auto* button = banner->GetComponent<UIButton>()) button->size = {width, kBannerHeight};
+    SetText(bannerUnit, "ad unit " + shown.unit);
+  }
+
+  Show(interstitial, state.interstitial.has_value());
+  if (state.interstitial) SetText(interstitialUnit, "ad unit " + state.interstitial->unit);
+
+  Show(rewarded, state.rewarded.has_value());
+  if (state.rewarded) {
+    int seconds = static_cast<int>(std::ceil(state.rewarded->secondsLeft));
+    SetText(rewardedCountdown, std::to_string(seconds));
+    SetText(rewardedUnit, "ad unit " + state.rewarded->unit);
+  }
+
+  HoldTime(state.appPaused);
+}
+
+void AdOverlay::OnDisable() { HoldTime(false); }
+
+void AdOverlay::HoldTime(bool hold) {
+  if (hold == timeHeld) return;
+  Clock& clock = engine().clock;
+  if (hold) {
+    heldTimeScale_ = clock.timeScale;
+    clock.timeScale = 0;
+  } else {
+    clock.timeScale = heldTimeScale_;
+  }
+  timeHeld = hold;
+}
+
+}  // namespace ss

@@ -1,0 +1,247 @@
+// Start-up, the frame loop and shut-down.
+#include "app/game_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "app/trace_file.h"
+#include "platform/automation/replay.h"
+#include "platform/autoplay/auto_player.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/state_dump.h"
+#include "platform/host_sdl/image_codec.h"
+#include "platform/host_sdl/mixer_audio.h"
+#include "platform/host_sdl/sdl_host.h"
+
+namespace ss {
+void RegisterGameScripts(ScriptRegistry& registry);  // the game library's script list
+}
+
+namespace ss::app {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr float kMaxFrameTime = 0.1f;  // longer gaps (a dragged window, a debugger) count as this
+constexpr int kAutoplayTailFrames = 120;
+
+void Say(const std::string& text) { std::fprintf(stderr, "sugarspoon: %s\n", text.c_str()); }
+
+std::filesystem::path DefaultDataDir() {
+  char* p = SDL_GetPrefPath("", "sugarspoon");
+  if (!p) return std::filesystem::temp_directory_path() / "sugarspoon";
+  std::filesystem::path dir(p);
+  SDL_free(p);
+  return dir;
+}
+
+std::string Extension(const std::string& file) {
+  std::string ext = std::filesystem::path(file).extension().string();
+  for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext;
+}
+
+class Outputs {
+ public:
+  explicit Outputs(Engine& e) : e_(e) {}
+  bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string err;
+    if (!host::WriteFileAtomically(path, bytes, &err)) {
+      Say(err);
+      return false;
+    }
+    e_.trace.Emit("file_written", {{"path", path}, {"bytes", bytes.size()}});
+    return true;
+  }
+
+ private:
+  Engine& e_;
+};
+
+}  // namespace
+
+int RunGame(const Options& opt, const char* argv0) {
+  Engine& e = engine();
+  e.scripts = ScriptRegistry{};
+  RegisterGameScripts(e.scripts);
+  const std::filesystem::path assetsRoot = FindAssetsRoot(argv0);
+  e.assets.SetRoot(assetsRoot);
+  std::string err;
+  if (!e.LoadSceneList(&err)) {
+    Say(err);
+    return 1;
+  }
+
+  std::optional<ReplayPlayer> replay;
+  if (!opt.replay.empty()) {
+    std::vector<ReplayEvent> events;
+    if (!LoadReplayFile(opt.replay, &events, &err)) {
+      Say(err);
+      return 1;
+    }
+    replay.emplace(std::move(events), opt.replay);
+  }
+
+  TraceFile trace;
+  if (!opt.trace.empty()) {
+    if (!trace.Open(opt.trace, &err)) {
+      Say(err);
+      return 1;
+    }
+    e.trace.sink = [&trace](const nlohmann::json& rec) { trace.Write(rec); };
+  }
+  Logs().onLine = [&e](const LogLine& line) {
+    nlohmann::json fields = {{"text", line.text}};
+    if (line.error) fields["error"] = true;
+    e.trace.Emit("log", std::move(fields));
+  };
+
+  std::filesystem::path dataDir = opt.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(opt.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!std::filesystem::is_directory(dataDir, ec)) {
+    Say(dataDir.string() + ": cannot make the data folder");
+    return 1;
+  }
+  e.dataDir = dataDir;
+  e.prefs.Open(dataDir / "prefs.json");
+  e.Seed(opt.seed ? *opt.seed : std::random_device{}());
+
+  host::SdlHost sdl;
+  host::HostConfig config;
+  config.headless = opt.headless;
+  config.width = opt.width;
+  config.height = opt.height;
+  if (!sdl.Start(config, assetsRoot, &err)) {
+    Say(err);
+    return 1;
+  }
+  e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenOrSilent());
+  e.host = sdl.Services(e);
+  e.openUrl = [&e, headless = opt.headless](const std::string& url) {
+    e.trace.Emit("url_opened", {{"url", url}});
+    if (!headless && SDL_OpenURL(url.c_str()) != 0) Log("Cannot open " + url + ": " + SDL_GetError());
+  };
+
+  std::string scene = opt.scene;
+  if (scene.empty()) scene = e.assets.Exists("scenes/1.MainMenu.json") ? "1.MainMenu" : "Demo";
+  int status = 0;
+  if (!e.SceneExists(scene)) {
+    Say("no scene \"" + scene + "\" in assets/scenes/scenes.json");
+    status = 1;
+  } else if (!e.assets.Exists("scenes/" + scene + ".json")) {
+    Say("assets/scenes/" + scene + ".json: no such scene file (in " + assetsRoot.string() + ")");
+    status = 1;
+  } else if (!e.LoadSceneNow(scene, LoadMode::Single, &err)) {
+    Say("cannot start scene \"" + scene + "\"");
+    status = 1;
+  }
+
+  std::unique_ptr<AutoPlayer> player;
+  if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);
+  Outputs outputs(e);
+  DrawList list;
+  std::vector<uint8_t> pixels;
+  // Headless in real time, or a window that cannot wait for the display, keeps 60 fps itself.
+  const bool pace = opt.headless ? !opt.fixedStep : (!sdl.vsync() || sdl.refreshRate() > 65);
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  double deadline = 0;
+  long long frame = 0, ran = 0;
+  int autoplayTail = -1;
+
+  while (status == 0) {
+    FrameInput in;
+    bool closed = false;
+    sdl.PollEvents(in, &closed);
+    if (closed) {
+      e.Quit();
+      break;
+    }
+    if (player) player->Feed(in);
+    if (replay) replay->Feed(frame, in);
+    sdl.UpdateScreenSize();
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(kStep);
+    if (!opt.fixedStep && frame > 0) dt = std::clamp(static_cast<float>(double(now - last) / freq), 0.f, kMaxFrameTime);
+    last = now;
+    e.Frame(in, dt, dt);
+    ran = frame + 1;
+
+    bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
+    if (!opt.headless || capture) e.BuildDrawList(list);
+    for (auto& d : opt.dumps)
+      if (d.frame == frame) {
+        std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        if (!outputs.Write(d.file, std::vector<uint8_t>(text.begin(), text.end()))) status = 1;
+      }
+    for (auto& c : opt.captures)
+      if (c.frame == frame) {
+        std::vector<uint8_t> encoded;
+        std::string format = Extension(c.file) == ".png" ? "png" : "jpg";
+        if (!sdl.ReadBack(list, &pixels) ||
+            !host::EncodeImage(pixels, list.width, list.height, format, 90, &encoded, &err)) {
+          Say(c.file + ": cannot capture frame " + std::to_string(frame) + (err.empty() ? "" : ": " + err));
+          status = 1;
+        } else if (!outputs.Write(c.file, encoded)) {
+          status = 1;
+        }
+      }
+    if (!opt.headless) sdl.Present(list);
+    else if (capture) sdl.renderer().EndFrame();
+    trace.Flush();
+
+    if (e.quitRequested()) break;
+    ++frame;
+    if (opt.frames > 0 && frame >= opt.frames) {
+      e.Quit();
+      break;
+    }
+    if (player && player->finished()) {
+      // Let the last scene's ending show before stopping.
+      if (autoplayTail < 0) autoplayTail = kAutoplayTailFrames;
+      if (--autoplayTail <= 0) {
+        e.Quit();
+        break;
+      }
+    }
+    if (pace) {
+      double t = double(SDL_GetPerformanceCounter()) / freq;
+      deadline = (deadline == 0 || t > deadline + kStep) ? t + kStep : deadline + kStep;
+      if (deadline > t) SDL_Delay(static_cast<Uint32>((deadline - t) * 1000));
+    }
+  }
+
+  if (status == 0) {
+    for (auto& c : opt.captures)
+      if (c.frame >= ran) {
+        Say("--capture " + std::to_string(c.frame) + ":" + c.file + ": the run ended before that frame");
+        status = 1;
+      }
+    for (auto& d : opt.dumps)
+      if (d.frame >= ran) {
+        Say("--dump " + std::to_string(d.frame) + ":" + d.file + ": the run ended before that frame");
+        status = 1;
+      }
+    if (replay && replay->failures() > 0) {
+      Say(std::to_string(replay->failures()) + " replay event(s) could not be played (see the log above)");
+      status = 1;
+    }
+  }
+
+  trace.Flush();
+  e.trace.sink = nullptr;
+  Logs().onLine = nullptr;
+  e.host = {};
+  e.openUrl = nullptr;
+  e.Reset();  // scenes and sound go before the window and the device
+  trace.Close();
+  return status;
+}
+
+}  // namespace ss::app

@@ -1,0 +1,33 @@
+// The command line of the sugarspoon executable (docs/automation.md).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ss::app {
+
+struct FrameFile {
+  long long frame = 0;
+  std::string file;
+};
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;          // empty: SDL's per-user folder
+  std::string scene;            // empty: the main menu, or the demo until it exists
+  long long frames = -1;        // -1: until quit
+  bool fixedStep = false;
+  std::optional<uint64_t> seed;
+  int width = 1440, height = 960;
+  std::string replay, trace;
+  std::vector<FrameFile> captures, dumps;
+  bool autoplay = false;
+};
+
+// Parses the command line. Returns -1 to run, otherwise the exit status to end
+// with: 0 after --help, 2 after a wrong option or value (one message printed).
+int ParseOptions(int argc, char** argv, Options* out);
+
+}  // namespace ss::app

@@ -1,0 +1,377 @@
+// Drawing the frame's commands.
+#include "platform/host_sdl/draw_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace ss::host {
+namespace {
+
+SDL_Color ToSdl(const Color& c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// The point at fractions (fx, fy) of a quad given as bottom-left, bottom-right,
+// top-right, top-left (fx from left, fy from top); exact for the affine quads
+// the engine makes.
+DrawVertex At(const DrawVertex v[4], float fx, float fy) {
+  const DrawVertex &bl = v[0], &tr = v[2], &tl = v[3];
+  return {tl.x + (tr.x - tl.x) * fx + (bl.x - tl.x) * fy, tl.y + (tr.y - tl.y) * fx + (bl.y - tl.y) * fy, fx, fy};
+}
+
+float Dist(const DrawVertex& a, const DrawVertex& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// An upright rectangle (no rotation about z): it can be copied as a rectangle,
+// which the software renderer does faster and without a seam along the diagonal.
+bool Upright(const DrawVertex v[4]) {
+  constexpr float e = 0.01f;
+  return std::fabs(v[0].y - v[1].y) < e && std::fabs(v[2].y - v[3].y) < e && std::fabs(v[0].x - v[3].x) < e &&
+         std::fabs(v[1].x - v[2].x) < e && std::fabs(v[0].u - v[3].u) < 1e-6f && std::fabs(v[1].u - v[2].u) < 1e-6f &&
+         std::fabs(v[0].v - v[1].v) < 1e-6f && std::fabs(v[2].v - v[3].v) < 1e-6f;
+}
+
+}  // namespace
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot)
+    : renderer_(renderer), images_(renderer, assetsRoot / "sprites"), text_(renderer, assetsRoot) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  images_.keepSurfaces = software_;
+}
+
+DrawListRenderer::~DrawListRenderer() {
+  for (auto& [k, m] : masks_) {
+    SDL_DestroyTexture(m.texture);
+    SDL_FreeSurface(m.covered);
+  }
+  for (auto& [k, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  if (target_) SDL_DestroyTexture(target_);
+}
+
+SDL_Texture* DrawListRenderer::ScaledCopy(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
+                                          int w, int h, int flip) {
+  std::string key = c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
+                    std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
+                    std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip);
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, image.surface->format->format);
+  if (!out) return nullptr;
+  SDL_Rect from = src;
+  if (SDL_SoftStretchLinear(image.surface, &from, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  if (flip) {
+    SDL_LockSurface(out);
+    auto* px = static_cast<uint8_t*>(out->pixels);
+    auto at = [&](int x, int y) { return reinterpret_cast<uint32_t*>(px + static_cast<size_t>(y) * out->pitch) + x; };
+    if (flip & SDL_FLIP_HORIZONTAL)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x) std::swap(*at(x, y), *at(w - 1 - x, y));
+    if (flip & SDL_FLIP_VERTICAL)
+      for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w; ++x) std::swap(*at(x, y), *at(x, h - 1 - y));
+    SDL_UnlockSurface(out);
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
+  SDL_FreeSurface(out);
+  if (!t) return nullptr;
+  scaled_[key] = {t, frame_};
+  return t;
+}
+
+// A turned sprite, drawn once into a texture of its screen box with SDL's (slow)
+// software triangles and then copied while it keeps its shape; a sprite that
+// only moves keeps its copy.
+SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at) {
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+    y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+  }
+  *at = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+  at->w = static_cast<int>(std::ceil(x1)) - at->x;
+  at->h = static_cast<int>(std::ceil(y1)) - at->y;
+  if (at->w <= 0 || at->h <= 0 || at->w > 4096 || at->h > 4096) return nullptr;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  std::string key = "T|" + c.image + "|" + std::to_string(tw) + "x" + std::to_string(th);
+  DrawVertex local[4];
+  for (int i = 0; i < 4; ++i) {
+    local[i] = {std::round((v[i].x - at->x) * 4) / 4, std::round((v[i].y - at->y) * 4) / 4, v[i].u, v[i].v};
+    key += "|" + std::to_string(local[i].x) + "," + std::to_string(local[i].y) + "," + std::to_string(v[i].u) + "," +
+           std::to_string(v[i].v);
+  }
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at->w, at->h);
+  if (!out) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, out);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  // Copied as it is (no blending into the empty picture), so edges keep their alpha.
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  DrawCommand white = c;
+  white.color = {1, 1, 1, 1};
+  DrawQuad(white, tex, local, nullptr);  // no image entry: straight to the triangles
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  scaled_[key] = {out, frame_};
+  return out;
+}
+
+void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4],
+                                const ImageCache::Entry* image) {
+  SDL_Color col = ToSdl(c.color);
+  if (col.a == 0) return;
+  if (!tex && Upright(v)) {
+    float x0 = std::min(v[3].x, v[2].x), x1 = std::max(v[3].x, v[2].x);
+    float y0 = std::min(v[3].y, v[0].y), y1 = std::max(v[3].y, v[0].y);
+    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
+  if (tex && Upright(v)) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    // Corners may come mirrored (flips, negative scales): sort them, flip the copy.
+    float x0 = v[3].x, x1 = v[2].x, y0 = v[3].y, y1 = v[0].y;
+    float uL = v[3].u, uR = v[2].u, vT = v[3].v, vB = v[0].v;
+    int flip = SDL_FLIP_NONE;
+    if (x1 < x0) std::swap(x0, x1), std::swap(uL, uR);
+    if (y1 < y0) std::swap(y0, y1), std::swap(vT, vB);
+    if (uL > uR) flip |= SDL_FLIP_HORIZONTAL, std::swap(uL, uR);
+    if (vT > vB) flip |= SDL_FLIP_VERTICAL, std::swap(vT, vB);
+    SDL_Rect src{static_cast<int>(std::lround(uL * tw)), static_cast<int>(std::lround(vT * th)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(uR * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(vB * th)) - src.y);
+    if (software_) {  // it would cut fractions off unevenly; whole pixels keep sizes exact
+      x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+    }
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    if (dst.w <= 0 || dst.h <= 0) return;
+    if (software_ && image && image->surface) {
+      int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+      SDL_Texture* use = tex;
+      if (w != src.w || h != src.h || flip) {
+        use = ScaledCopy(c, *image, src, w, h, flip);
+        if (!use) return;
+        src = {0, 0, w, h};
+      }
+      // Opaque pictures are copied, not blended: the full-screen background costs a copy.
+      SDL_SetTextureBlendMode(use, image->opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(use, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(use, col.a);
+      SDL_RenderCopyF(renderer_, use, &src, &dst);
+      SDL_SetTextureColorMod(use, 255, 255, 255);
+      SDL_SetTextureAlphaMod(use, 255);
+      SDL_SetTextureBlendMode(use, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return;
+  }
+  if (software_ && tex && image) {
+    SDL_Rect at;
+    if (SDL_Texture* turned = TurnedCopy(c, tex, v, &at)) {
+      SDL_SetTextureColorMod(turned, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(turned, col.a);
+      SDL_RenderCopy(renderer_, turned, nullptr, &at);
+      SDL_SetTextureColorMod(turned, 255, 255, 255);
+      SDL_SetTextureAlphaMod(turned, 255);
+      return;
+    }
+  }
+  // SDL's software triangles go wrong when they are large (the texture slides
+  // across the far half), so there a big quad is cut into a grid of small ones;
+  // the quads are affine, so the cut is exact.
+  float extent = std::max({Dist(v[0], v[2]), Dist(v[1], v[3])});
+  int n = software_ ? std::clamp(static_cast<int>(std::ceil(extent / 192.f)), 1, 16) : 1;
+  grid_.clear();
+  gridIndices_.clear();
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      float fx = static_cast<float>(i) / n, fy = static_cast<float>(j) / n;  // fy from the top
+      DrawVertex p = At(v, fx, fy);
+      float u = v[3].u + (v[2].u - v[3].u) * fx + (v[0].u - v[3].u) * fy;
+      float t = v[3].v + (v[2].v - v[3].v) * fx + (v[0].v - v[3].v) * fy;
+      grid_.push_back({{p.x, p.y}, col, {u, t}});
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      int tl = j * (n + 1) + i, tr = tl + 1, bl = tl + n + 1, br = bl + 1;
+      gridIndices_.insert(gridIndices_.end(), {bl, br, tr, bl, tr, tl});
+    }
+  SDL_RenderGeometry(renderer_, tex, grid_.data(), static_cast<int>(grid_.size()), gridIndices_.data(),
+                     static_cast<int>(gridIndices_.size()));
+}
+
+void DrawListRenderer::DrawText(const DrawCommand& c) {
+  // The label's box on screen: its width wraps the lines.
+  float boxW = Dist(c.v[3], c.v[2]), boxH = Dist(c.v[3], c.v[0]);
+  if (boxW < 1 || boxH < 1) return;
+  // Rendered at the height shown (a rotation about x squashes the box).
+  float line = c.fontPixels * (c.pixelHeight > 0 ? boxH / c.pixelHeight : 1);
+  auto r = text_.Get(c.text, line, c.bold, c.align, static_cast<int>(boxW));
+  if (!r.texture) return;
+  // Too wide (one long word): shrink to fit, never stretch.
+  float s = std::min(1.f, boxW / static_cast<float>(r.w));
+  float tw = r.w * s / boxW, th = r.h * s / boxH;
+  float fx0 = c.align == TextAlign::Left ? 0.f : c.align == TextAlign::Right ? 1.f - tw : (1.f - tw) / 2;
+  float fy0 = (1.f - th) / 2;
+  DrawVertex q[4] = {At(c.v, fx0, fy0 + th), At(c.v, fx0 + tw, fy0 + th), At(c.v, fx0 + tw, fy0),
+                     At(c.v, fx0, fy0)};
+  q[0].u = 0, q[0].v = 1, q[1].u = 1, q[1].v = 1, q[2].u = 1, q[2].v = 0, q[3].u = 0, q[3].v = 0;
+  DrawQuad(c, r.texture, q);
+}
+
+void DrawListRenderer::DrawMasked(const DrawCommand& c) {
+  if (!c.mask || c.maskWidth <= 0 || c.maskHeight <= 0 ||
+      c.mask->size() < static_cast<size_t>(c.maskWidth) * c.maskHeight)
+    return;
+  int w = ImageCache::Bucket(std::max(c.pixelWidth, 1.f)), h = ImageCache::Bucket(std::max(c.pixelHeight, 1.f));
+  MaskLayer& m = masks_[c.maskKey];
+  m.lastFrame = frame_;
+  bool sizeChanged = !m.covered || m.image != c.image || m.covered->w > w * 1.5f || m.covered->w < w * 0.9f;
+  if (sizeChanged) {
+    SDL_FreeSurface(m.covered);
+    if (m.texture) SDL_DestroyTexture(m.texture);
+    m.texture = nullptr;
+    m.covered = images_.Rasterise(c.image, w, h);
+    m.image = c.image;
+    if (!m.covered) return;
+    m.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, m.covered->w,
+                                  m.covered->h);
+    if (!m.texture) return;
+    SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_BLEND);
+    m.version = 0;
+  }
+  if (!m.texture) return;
+  if (m.version != c.maskVersion) {
+    // The covered picture with its alpha scaled by the mask, sampled bilinearly.
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(m.texture, nullptr, &pixels, &pitch) != 0) return;
+    const int cw = m.covered->w, ch = m.covered->h, mw = c.maskWidth, mh = c.maskHeight;
+    const uint8_t* mask = c.mask->data();
+    SDL_LockSurface(m.covered);
+    for (int y = 0; y < ch; ++y) {
+      const uint8_t* src = static_cast<const uint8_t*>(m.covered->pixels) + static_cast<size_t>(y) * m.covered->pitch;
+      uint8_t* dst = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+      float my = std::clamp((y + 0.5f) * mh / ch - 0.5f, 0.f, mh - 1.f);
+      int y0 = static_cast<int>(my), y1 = std::min(y0 + 1, mh - 1);
+      float fy = my - y0;
+      for (int x = 0; x < cw; ++x) {
+        float mx = std::clamp((x + 0.5f) * mw / cw - 0.5f, 0.f, mw - 1.f);
+        int x0 = static_cast<int>(mx), x1 = std::min(x0 + 1, mw - 1);
+        float fx = mx - x0;
+        float a = (mask[y0 * mw + x0] * (1 - fx) + mask[y0 * mw + x1] * fx) * (1 - fy) +
+                  (mask[y1 * mw + x0] * (1 - fx) + mask[y1 * mw + x1] * fx) * fy;
+        std::memcpy(dst + x * 4, src + x * 4, 3);
+        dst[x * 4 + 3] = static_cast<uint8_t>(src[x * 4 + 3] * a / 255.f + 0.5f);
+      }
+    }
+    SDL_UnlockSurface(m.covered);
+    SDL_UnlockTexture(m.texture);
+    m.version = c.maskVersion;
+  }
+  DrawQuad(c, m.texture, c.v);
+}
+
+void DrawListRenderer::Draw(const DrawList& list) {
+  ++frame_;
+  SDL_Color clear = ToSdl(list.clear);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(renderer_);
+  wanted_.clear();
+  for (const DrawCommand& c : list.commands)
+    if (c.kind == DrawCommand::Image) wanted_.push_back({&c.image, c.pixelWidth, c.pixelHeight});
+  images_.Prefetch(wanted_);
+  for (const DrawCommand& c : list.commands) {
+    switch (c.kind) {
+      case DrawCommand::Image:
+        if (const ImageCache::Entry* e = images_.Lookup(c.image, c.pixelWidth, c.pixelHeight))
+          DrawQuad(c, e->texture, c.v, e);
+        break;
+      case DrawCommand::Solid:
+        DrawQuad(c, nullptr, c.v);
+        break;
+      case DrawCommand::Text:
+        DrawText(c);
+        break;
+      case DrawCommand::Masked:
+        DrawMasked(c);
+        break;
+    }
+  }
+}
+
+void DrawListRenderer::EndFrame() {
+  images_.EndFrame();
+  text_.EndFrame();
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (frame_ - it->second.lastFrame > 1) {
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = masks_.begin(); it != masks_.end();) {
+    // The component may be gone; its key is only an address.
+    if (frame_ - it->second.lastFrame > 2) {
+      SDL_DestroyTexture(it->second.texture);
+      SDL_FreeSurface(it->second.covered);
+      it = masks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>* rgba) {
+  if (list.width <= 0 || list.height <= 0) return false;
+  if (!target_ || targetW_ != list.width || targetH_ != list.height) {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+    if (!target_) {
+      LogError(std::string("Drawing: cannot make an off-screen target: ") + SDL_GetError());
+      return false;
+    }
+    targetW_ = list.width;
+    targetH_ = list.height;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target_);
+  Draw(list);
+  rgba->resize(static_cast<size_t>(list.width) * list.height * 4);
+  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(), list.width * 4);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (rc != 0) {
+    LogError(std::string("Drawing: cannot read the picture back: ") + SDL_GetError());
+    return false;
+  }
+  // The picture is opaque: the world covers the whole screen.
+  for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+  return true;
+}
+
+}  // namespace ss::host

@@ -1,0 +1,163 @@
+// Sound output through SDL2_mixer.
+#include "platform/host_sdl/mixer_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace ss::host {
+
+static constexpr int kStartChannels = 48;
+
+std::unique_ptr<AudioBackend> MixerAudio::OpenOrSilent() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    return std::make_unique<SilentAudio>();
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log(std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return std::make_unique<SilentAudio>();
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  return std::unique_ptr<AudioBackend>(new MixerAudio(freq, format, channels));
+}
+
+MixerAudio::MixerAudio(int frequency, Uint16 format, int channels)
+    : frequency_(frequency), format_(format), channels_(channels) {
+  owner_.assign(static_cast<size_t>(Mix_AllocateChannels(kStartChannels)), 0);
+}
+
+MixerAudio::~MixerAudio() {
+  Mix_HaltChannel(-1);
+  for (auto& [k, c] : chunks_)
+    if (c) Mix_FreeChunk(c->chunk);
+  for (auto& c : retired_) Mix_FreeChunk(c->chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::InUse(const Mix_Chunk* chunk) const {
+  for (int ch = 0; ch < channelCount(); ++ch)
+    if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+  return false;
+}
+
+void MixerAudio::FreeRetired() {
+  for (auto it = retired_.begin(); it != retired_.end();) {
+    if (!InUse((*it)->chunk)) {
+      Mix_FreeChunk((*it)->chunk);
+      it = retired_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Mix_Chunk* MixerAudio::ChunkFor(const SoundClipRef& clip) {
+  auto& slot = chunks_[clip.get()];
+  if (slot && slot->clip.lock() == clip && slot->version == clip->version) return slot->chunk;
+  if (slot) retired_.push_back(std::move(slot));  // another clip at a reused address, or new samples
+  if (clip->channels <= 0 || clip->frequency <= 0 || clip->data.empty()) {
+    chunks_.erase(clip.get());
+    return nullptr;
+  }
+  auto conv = std::make_unique<Converted>();
+  conv->clip = clip;
+  conv->version = clip->version;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->channels), clip->frequency, format_,
+                        static_cast<Uint8>(channels_), frequency_) < 0) {
+    LogError("Audio: cannot convert clip " + clip->name + ": " + SDL_GetError());
+    chunks_.erase(clip.get());
+    return nullptr;
+  }
+  std::vector<float> samples(clip->data.size());
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::clamp(clip->data[i], -1.f, 1.f);
+  cvt.len = static_cast<int>(samples.size() * sizeof(float));
+  conv->pcm.resize(static_cast<size_t>(cvt.len) * static_cast<size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(conv->pcm.data(), samples.data(), static_cast<size_t>(cvt.len));
+  cvt.buf = conv->pcm.data();
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    LogError("Audio: cannot convert clip " + clip->name + ": " + SDL_GetError());
+    chunks_.erase(clip.get());
+    return nullptr;
+  }
+  conv->pcm.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+  conv->chunk = Mix_QuickLoad_RAW(conv->pcm.data(), static_cast<Uint32>(conv->pcm.size()));
+  if (!conv->chunk) {
+    chunks_.erase(clip.get());
+    return nullptr;
+  }
+  slot = std::move(conv);
+  return slot->chunk;
+}
+
+int MixerAudio::Play(const SoundClipRef& clip, bool loop, float volume) {
+  if (!clip) return 0;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return 0;
+  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (ch < 0) {  // every channel busy: make room rather than cut a sound
+    owner_.resize(static_cast<size_t>(Mix_AllocateChannels(channelCount() * 2)), 0);
+    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  }
+  if (ch < 0 || ch >= channelCount()) return 0;
+  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (owner_[ch]) voices_.erase(owner_[ch]);
+  int voice = nextVoice_++;
+  owner_[ch] = voice;
+  voices_[voice] = ch;
+  return voice;
+}
+
+void MixerAudio::Stop(int voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  if (owner_[it->second] == voice) {
+    Mix_HaltChannel(it->second);
+    owner_[it->second] = 0;
+  }
+  voices_.erase(it);
+}
+
+bool MixerAudio::IsPlaying(int voice) const {
+  auto it = voices_.find(voice);
+  return it != voices_.end() && owner_[it->second] == voice && Mix_Playing(it->second);
+}
+
+void MixerAudio::SetVolume(int voice, float volume) {
+  auto it = voices_.find(voice);
+  if (it != voices_.end() && owner_[it->second] == voice)
+    Mix_Volume(it->second, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::Tick(float) {
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (!Mix_Playing(it->second)) {
+      if (owner_[it->second] == it->first) owner_[it->second] = 0;
+      it = voices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Clips that are gone (a cut clip replaced by a new one) give up their samples.
+  if (++ticks_ % 60 == 0)
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+      if (!it->second || it->second->clip.expired()) {
+        if (it->second) retired_.push_back(std::move(it->second));
+        it = chunks_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  FreeRetired();
+}
+
+}  // namespace ss::host

@@ -1,0 +1,53 @@
+// MixerAudio: the AudioBackend that plays through SDL2_mixer. Every voice gets
+// its own mixer channel (the pool grows when full, so overlapping effects are
+// never cut). Clips are converted to the device format on first use and again
+// when their samples were written.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+
+namespace ss::host {
+
+class MixerAudio : public AudioBackend {
+ public:
+  // Opens the sound device; without one, a SilentAudio and one log line.
+  static std::unique_ptr<AudioBackend> OpenOrSilent();
+  ~MixerAudio() override;
+
+  int Play(const SoundClipRef& clip, bool loop, float volume) override;
+  void Stop(int voice) override;
+  bool IsPlaying(int voice) const override;
+  void SetVolume(int voice, float volume) override;
+  void Tick(float realDt) override;
+  int channelCount() const { return static_cast<int>(owner_.size()); }
+
+ private:
+  MixerAudio(int frequency, Uint16 format, int channels);
+  struct Converted {
+    std::weak_ptr<SoundClip> clip;
+    uint64_t version = 0;
+    std::vector<Uint8> pcm;
+    Mix_Chunk* chunk = nullptr;
+  };
+  Mix_Chunk* ChunkFor(const SoundClipRef& clip);
+  bool InUse(const Mix_Chunk* chunk) const;
+  void FreeRetired();
+
+  int frequency_;
+  Uint16 format_;
+  int channels_;
+  std::map<const SoundClip*, std::unique_ptr<Converted>> chunks_;
+  std::vector<std::unique_ptr<Converted>> retired_;  // replaced while still playing
+  std::vector<int> owner_;                           // voice per mixer channel, 0 = none
+  std::map<int, int> voices_;                        // voice -> channel
+  int nextVoice_ = 1;
+  long ticks_ = 0;
+};
+
+}  // namespace ss::host

@@ -1,0 +1,178 @@
+// Window, events and presentation.
+#include "platform/host_sdl/sdl_host.h"
+
+#include "platform/engine/engine.h"
+#include "platform/host_sdl/image_codec.h"
+#include "platform/render/camera.h"
+
+namespace ss::host {
+
+SdlHost::~SdlHost() {
+  renderer_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (canvas_) SDL_FreeSurface(canvas_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& assetsRoot, std::string* error) {
+  config_ = config;
+  if (config.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  // Fingers are handled as fingers; no mouse events made up from them, nor the reverse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("cannot start video: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  if (config.headless) {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas_) sdlRenderer_ = SDL_CreateSoftwareRenderer(canvas_);
+  } else {
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                               config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!window_) {
+      *error = std::string("cannot open the window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 240, 160);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdlRenderer_) {
+    *error = std::string("cannot make a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  renderer_ = std::make_unique<DrawListRenderer>(sdlRenderer_, assetsRoot);
+  UpdateScreenSize();
+  return true;
+}
+
+std::string SdlHost::rendererName() const {
+  SDL_RendererInfo info;
+  if (sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0) return info.name;
+  return "none";
+}
+
+int SdlHost::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) return mode.refresh_rate;
+  return 0;
+}
+
+void SdlHost::UpdateScreenSize() {
+  if (window_) {
+    SDL_GetRendererOutputSize(sdlRenderer_, &pixelW_, &pixelH_);
+  } else {
+    pixelW_ = config_.width;
+    pixelH_ = config_.height;
+  }
+  if (pixelW_ <= 0) pixelW_ = 1;
+  if (pixelH_ <= 0) pixelH_ = 1;
+  Camera::screenWidth = pixelW_;
+  Camera::screenHeight = pixelH_;
+}
+
+Vec2 SdlHost::ToScreen(float wx, float wy) const {
+  int ww = pixelW_, wh = pixelH_;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  float sx = ww > 0 ? static_cast<float>(pixelW_) / ww : 1, sy = wh > 0 ? static_cast<float>(pixelH_) / wh : 1;
+  return {wx * sx, static_cast<float>(pixelH_) - wy * sy};
+}
+
+void SdlHost::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlHost::PollEvents(FrameInput& in, bool* closed) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        *closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) *closed = true;
+        break;
+      case SDL_KEYDOWN:
+        ++in.otherEvents;
+        if (ev.key.repeat) break;
+        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.back = true;
+        else if (ev.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        break;
+      case SDL_KEYUP:
+      case SDL_MOUSEWHEEL:
+        ++in.otherEvents;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        in.pointer.push_back({ev.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Down : PointerEvent::Up,
+                              ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        in.pointer.push_back(
+            {PointerEvent::Move, ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Only the first finger down is the pointer, until it lifts.
+        if (ev.type == SDL_FINGERDOWN && !fingerDown_) {
+          fingerDown_ = true;
+          finger_ = ev.tfinger.fingerId;
+        } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
+          break;
+        }
+        Vec2 p{ev.tfinger.x * pixelW_, (1.f - ev.tfinger.y) * pixelH_};
+        PointerEvent::Type t = ev.type == SDL_FINGERDOWN ? PointerEvent::Down
+                               : ev.type == SDL_FINGERUP ? PointerEvent::Up
+                                                         : PointerEvent::Move;
+        if (t == PointerEvent::Up) fingerDown_ = false;
+        in.pointer.push_back({t, p});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void SdlHost::Present(const DrawList& list) {
+  if (!window_) return;
+  renderer_->Draw(list);
+  SDL_RenderPresent(sdlRenderer_);
+  renderer_->EndFrame();
+}
+
+HostServices SdlHost::Services(Engine& engine) {
+  HostServices s;
+  s.renderOffscreen = [this, &engine](int width, int height, std::vector<uint8_t>* rgba) {
+    if (width <= 0 || height <= 0) return false;
+    // The scene drawn as if the screen had this size, then the screen put back.
+    int w0 = Camera::screenWidth, h0 = Camera::screenHeight;
+    Camera::screenWidth = width;
+    Camera::screenHeight = height;
+    DrawList list;
+    engine.BuildDrawList(list);
+    Camera::screenWidth = w0;
+    Camera::screenHeight = h0;
+    return renderer_->RenderToPixels(list, rgba);
+  };
+  s.encodeImage = [](const std::vector<uint8_t>& rgba, int w, int h, const std::string& format, int quality,
+                     std::vector<uint8_t>* out) { return EncodeImage(rgba, w, h, format, quality, out); };
+  s.decodeImage = [](const std::vector<uint8_t>& in, std::vector<uint8_t>* rgba, int* w, int* h) {
+    return DecodeImage(in, rgba, w, h);
+  };
+  return s;
+}
+
+}  // namespace ss::host

@@ -1,0 +1,74 @@
+// SdlHost: the window (or, headless, an off-screen software canvas), its events
+// turned into the engine's one pointer and back key, and the renderer that shows
+// the frame. Windowed: resizable, F11 toggles fullscreen, Escape is the back key,
+// the mouse and the first finger are the pointer, drawing at the drawable size
+// (crisp on high-DPI screens). The world picture fills the whole window.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host_sdl/draw_renderer.h"
+#include "platform/input/input.h"
+#include "platform/render/host_services.h"
+
+namespace ss {
+class Engine;
+}
+
+namespace ss::host {
+
+struct HostConfig {
+  bool headless = false;
+  int width = 1440, height = 960;  // window or canvas size (window size in screen points)
+  std::string title = "Sugar Spoon";
+};
+
+class SdlHost {
+ public:
+  SdlHost() = default;
+  ~SdlHost();
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Starts SDL video (the dummy driver when headless), the window and the renderer.
+  bool Start(const HostConfig& config, const std::filesystem::path& assetsRoot, std::string* error);
+  // Collects this frame's events into `in`; sets *closed when the window was closed.
+  void PollEvents(FrameInput& in, bool* closed);
+  // The size the world is drawn at now, in pixels; also sets Camera's screen size.
+  void UpdateScreenSize();
+  int pixelWidth() const { return pixelW_; }
+  int pixelHeight() const { return pixelH_; }
+  // Windowed: draws the list to the window and shows it.
+  void Present(const DrawList& list);
+  // Draws the list off-screen and reads it back (RGBA rows, top to bottom).
+  bool ReadBack(const DrawList& list, std::vector<uint8_t>* rgba) { return renderer_->RenderToPixels(list, rgba); }
+  // The services the engine's scripts use: off-screen rendering, PNG/JPEG codecs.
+  HostServices Services(Engine& engine);
+  bool headless() const { return config_.headless; }
+  bool vsync() const { return vsync_; }
+  int refreshRate() const;  // Hz of the window's display, 0 if unknown
+  std::string rendererName() const;
+  DrawListRenderer& renderer() { return *renderer_; }
+  void ToggleFullscreen();
+
+ private:
+  Vec2 ToScreen(float windowX, float windowY) const;  // window points -> pixels, origin bottom left
+
+  HostConfig config_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* canvas_ = nullptr;  // headless drawing surface
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<DrawListRenderer> renderer_;
+  int pixelW_ = 0, pixelH_ = 0;
+  bool vsync_ = false;
+  bool videoStarted_ = false;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+};
+
+}  // namespace ss::host

@@ -1,0 +1,116 @@
+// Fonts and rendered text.
+#include "platform/host_sdl/text_renderer.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace ss::host {
+
+std::filesystem::path FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
+  namespace fs = std::filesystem;
+  const char* name = bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf";
+  std::vector<fs::path> dirs = {assetsRoot.parent_path() / "fonts", assetsRoot / "fonts"};
+#ifdef SUGARSPOON_SYSTEM_FONT_DIR
+  dirs.push_back(SUGARSPOON_SYSTEM_FONT_DIR);
+#endif
+  dirs.push_back("/usr/share/fonts/opentype/comic-neue");
+  std::error_code ec;
+  for (auto& d : dirs)
+    if (fs::is_regular_file(d / name, ec)) return d / name;
+  return {};
+}
+
+static std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot) : renderer_(renderer) {
+  if (TTF_Init() != 0) {
+    LogError(std::string("Text: SDL_ttf cannot start: ") + TTF_GetError());
+    return;
+  }
+  ttfStarted_ = true;
+  for (int b = 0; b < 2; ++b) {
+    auto file = FindFontFile(assetsRoot, b == 1);
+    if (!file.empty()) fontBytes_[b] = ReadAll(file);
+  }
+  if (fontBytes_[0].empty()) fontBytes_[0] = fontBytes_[1];
+  if (fontBytes_[1].empty()) fontBytes_[1] = fontBytes_[0];
+  if (!hasFont()) {
+    LogError("Text: no font file ComicNeue-Bold.otf found (install fonts-comic-neue); texts are not drawn");
+    return;
+  }
+  // A "line" in the scenes is the font's full height (ascent + descent).
+  for (int b = 0; b < 2; ++b)
+    if (TTF_Font* f = Font(b == 1, 100)) ptPerLinePixel_[b] = 100.f / static_cast<float>(TTF_FontHeight(f));
+}
+
+TextRenderer::~TextRenderer() {
+  for (auto& [k, e] : texts_) SDL_DestroyTexture(e.r.texture);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::Font(bool bold, int pt) {
+  auto key = std::make_pair(bold ? 1 : 0, pt);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const std::string& bytes = fontBytes_[bold ? 1 : 0];
+  if (bytes.empty()) return nullptr;
+  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pt);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+TextRenderer::Rendered TextRenderer::Get(const std::string& text, float linePixels, bool bold, TextAlign align,
+                                         int wrapWidth) {
+  ++frame_;
+  if (!hasFont() || text.empty() || !(linePixels >= 1)) return {};
+  int pt = std::clamp(static_cast<int>(std::lround(linePixels * ptPerLinePixel_[bold ? 1 : 0])), 4, 512);
+  std::string key = std::to_string(pt) + (bold ? "b" : "r") + std::to_string(static_cast<int>(align)) + "|" +
+                    std::to_string(wrapWidth) + "|" + text;
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastUse = frame_;
+    return it->second.r;
+  }
+  TTF_Font* f = Font(bold, pt);
+  if (!f) return {};
+  TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(std::max(0, wrapWidth)));
+  if (!s) return {};
+  Rendered r;
+  r.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  r.w = s->w;
+  r.h = s->h;
+  SDL_FreeSurface(s);
+  if (!r.texture) return {};
+  SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+  texts_[key] = {r, frame_};
+  return r;
+}
+
+void TextRenderer::EndFrame() {
+  // Texts that change every frame (timers, counters) must not pile up.
+  if (texts_.size() < 256) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUse > 512) {
+      SDL_DestroyTexture(it->second.r.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace ss::host

@@ -1,0 +1,230 @@
+// Pavlova level 2: egg, sugar, lemon and vanilla into the bowl, then beating.
+#include "recipes/pavlova/PavlovaCakeMaking_2.h"
+
+#include "recipes/pavlova/pavlova_steps.h"
+
+namespace ss {
+
+namespace {
+constexpr Vec3 kHintFrom{-1.59f, -0.4f, 0}, kHintTo{-1.59f, 0, 0};
+constexpr float kBeatStep = 0.01f;
+}  // namespace
+
+void PavlovaCakeMaking_2::Fields(FieldVisitor& v) {
+  v.Public("plateCollider", plateCollider);
+  v.Public("eggObject", eggObject);
+  v.Public("eggLayerOnPlate", eggLayerOnPlate);
+  v.Public("sugerBowl", sugerBowl);
+  v.Public("sugerLayerOnBowl", sugerLayerOnBowl);
+  v.Public("lemonObject", lemonObject);
+  v.Public("lemonLayer", lemonLayer);
+  v.Public("vanillaObject", vanillaObject);
+  v.Public("vanillaLayer", vanillaLayer);
+  v.Public("eggBeaterObject", eggBeaterObject);
+  v.Public("mixtureLayer", mixtureLayer);
+  v.Public("finalMixtureImage", finalMixtureImage);
+  v.Private("currentFillAmountValue", currentFillAmountValue);
+  v.Public("loadingBarBg", loadingBarBg);
+  v.Public("loadingBarFillAmount", loadingBarFillAmount);
+  v.Public("eggBreakingSound", eggBreakingSound);
+  v.Public("sugerPouringSound", sugerPouringSound);
+  v.Public("lemonPouringSound", lemonPouringSound);
+  v.Public("vanillaPouringSound", vanillaPouringSound);
+  v.Public("eggBeatingSound", eggBeatingSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  v.Public("nextButton", nextButton);
+  v.Public("indicator", indicator);
+  v.Private("myCamera", myCamera);
+  v.Private("location", location);
+  v.Private("selectedItem", selectedItem);
+  v.Private("stop", stop);
+  v.Private("previousPosition", previousPosition);
+  v.Private("offset", offset);
+}
+
+void PavlovaCakeMaking_2::Start() {
+  TakeCamera(false);
+  MoveYTo(eggObject, -0.86f, 1);  // the egg can be picked while it slides in
+}
+
+SceneObject* PavlovaCakeMaking_2::CurrentItem() const {
+  for (SceneObject* item : {eggObject.get(), sugerBowl.get(), lemonObject.get(), vanillaObject.get()})
+    if (item) return item;
+  return eggBeaterObject;
+}
+
+void PavlovaCakeMaking_2::OnTouchBegin() {
+  TakeLocation();
+  if (stop) return;
+  SceneObject* item = CurrentItem();
+  if (!SpriteHit(item)) return;
+  PickUpWithHint(item, kHintFrom, kHintTo);
+  if (item == eggBeaterObject) {
+    BeaterAnimator()->Play("EggBeater_NormalBeating");
+    Sound()->PlayLoop(eggBeatingSound);  // the beater hums from the moment it is taken
+  }
+}
+
+void PavlovaCakeMaking_2::OnTouchMoved() {
+  if (!selectedItem) return;
+  DragSelected();
+  if (eggObject) {
+    if (PlateHolds(eggObject)) BreakEgg();
+    return;
+  }
+  for (Ref<SceneObject>* field : {&sugerBowl, &lemonObject, &vanillaObject}) {
+    if (!*field) continue;
+    if (PlateHolds(*field)) PourItem(*field);
+    return;
+  }
+  Beat();
+}
+
+// The egg cracks where it was dropped, still on the drag layer.
+void PavlovaCakeMaking_2::BreakEgg() {
+  TakeOutOfDrag();
+  eggObject->GetComponent<Animator>()->SetEnabled(true);
+  Sound()->PlayEffect(eggBreakingSound);
+  StartRoutine(this, StopEggAnimation());
+}
+
+Routine PavlovaCakeMaking_2::StopEggAnimation() {
+  co_await WaitSeconds(0.75f);
+  eggLayerOnPlate->object()->SetActive(true);
+  co_await WaitSeconds(0.03f);
+  if (!eggObject) co_return;
+  eggObject->GetComponent<Animator>()->SetEnabled(false);
+  stop = false;
+  Cheer();
+  // The empty shell flies off the top; until it has gone it is still the current item.
+  MoveYTo(eggObject, 4.09f, 1).WhenDone([this] {
+    eggObject = nullptr;
+    HitBurstAt(magicPoofPS, {0, 0, 0});
+    MoveYTo(sugerBowl, -0.55f, 1);
+  });
+}
+
+// Hop to the bowl's edge, tip, pour while the layer in the bowl fills, tip back, leave.
+void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
+  struct PourStep {
+    Vec3 spot;
+    const char* effect;
+    SoundClipRef sound;
+    std::function<TweenHandle(SceneObject*)> pour;  // inside and layer tweens; returns the layer's
+    ParticleEffect* endEffect;
+    std::function<void()> then;
+  };
+  PourStep step;
+  if (&field == &sugerBowl) {
+    step = {{-0.77f, -0.41f, 0}, "MilkP", sugerPouringSound,
+            [this](SceneObject* bowl) {
+              if (SceneObject* sugar = bowl->Find("Suger")) {
+                ScaleTo(sugar, 0.f, 2);
+                LocalMoveTo(sugar, {-0.612f, -0.056f, 0}, 2);
+              }
+              return ScaleTo(sugerLayerOnBowl->object(), 0.33f, 2);
+            },
+            smokePoofPS, [this] { MoveYTo(lemonObject, -0.48f, 1).WithDelay(1); }};
+  } else if (&field == &lemonObject) {
+    step = {{-2.83f, -0.44f, 0}, "PS", lemonPouringSound,
+            [this](SceneObject*) { return ColorTo(lemonLayer, {1, 1, 1, 1}, 2); }, fireworkPS,
+            [this] { MoveYTo(vanillaObject, -0.48f, 1).WithDelay(1); }};
+  } else {
+    step = {{-2.17f, -0.9f, 0}, "PS", vanillaPouringSound,
+            [this](SceneObject* bottle) {
+              const Vec3 neck{0.651f, -0.131f, 0};
+              if (SceneObject* ps = bottle->Find("PS")) LocalMoveTo(ps, neck, 2);
+              if (SceneObject* essence = bottle->Find("Vanilla ess")) {
+                ScaleTo(essence, 0.f, 2);
+                LocalMoveTo(essence, neck, 2);
+              }
+              return ColorTo(vanillaLayer, {1, 1, 1, 1}, 2);
+            },
+            magicPoofPS,
+            [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); }};
+  }
+  Ref<SceneObject> item = TakeOutOfDrag();
+  Cheer();
+  Ref<SceneObject>* slot = &field;
+  JumpTo(item, step.spot, 1, 1, 1).WhenDone([this, item, step, slot] {
+    if (!item) return;
+    RotateTo(item, {0, -28.37f, 0}, 0.5f).WhenDone([this, item, step, slot] {
+      if (!item) return;
+      if (ParticleEffect* fx = ChildEffect(item, step.effect)) fx->Play();
+      Sound()->PlayLoop(step.sound);
+      step.pour(item).WhenDone([this, item, step, slot] {
+        Sound()->StopLoop();
+        if (!item) return;
+        RotateTo(item, {0, 0, 0}, 0.5f).WhenDone([this, item, step, slot] {
+          HitBurstAt(step.endEffect, PlatePosition());
+          MoveYTo(item, -4.96f, 1);
+          *slot = nullptr;
+          stop = false;
+          step.then();
+        });
+      });
+    });
+  });
+}
+
+// Each frame the whisk touches the bowl is one beating step.
+void PavlovaCakeMaking_2::Beat() {
+  Animator* anim = BeaterAnimator();
+  auto* whisk = eggBeaterObject->GetChild(1)->GetComponent<BoxCollider>();
+  if (!plateCollider->bounds().Intersects(whisk->bounds())) {
+    KeepPlaying(anim, "EggBeater_NormalBeating");
+    return;
+  }
+  KeepPlaying(anim, "EggBeater_WhileBeating");
+  Vec3 p = selectedItem->position();
+  selectedItem->SetPosition({Clamp(p.x, -0.78f, 1.25f), Clamp(p.y, -0.89f, 1.16f), p.z});
+  float& v = currentFillAmountValue;
+  v += kBeatStep;
+  SetProgress(v);
+  const Color fading{1, 1, 1, 1 - 2 * v};
+  for (SpriteView* layer : {eggLayerOnPlate.get(), sugerLayerOnBowl.get(), lemonLayer.get(), vanillaLayer.get()})
+    layer->color = fading;
+  mixtureLayer->color = {1, 1, 1, 2 * v};
+  if (v < 0.5f) return;
+  // The mixture turns as it is beaten; past the last interval the beating is done.
+  struct Flip { float from, to; bool flipX; std::optional<bool> flipY; };
+  static constexpr Flip kFlips[] = {
+      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true}, {0.7f, 0.8f, false, true},
+      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
+  };
+  for (const Flip& f : kFlips) {
+    if (v > f.from && v < f.to) {
+      mixtureLayer->flipX = f.flipX;
+      if (f.flipY) mixtureLayer->flipY = *f.flipY;
+      return;
+    }
+  }
+  MixingDone();
+}
+
+void PavlovaCakeMaking_2::MixingDone() {
+  mixtureLayer->SetSprite(finalMixtureImage);
+  selectedItem = nullptr;  // stop stays set: the level takes no further press
+  Sound()->StopLoop();
+  HideHint();
+  loadingBarBg->SetActive(false);
+  Cheer();
+  MoveYTo(eggBeaterObject, -5.12f, 1).WhenDone([this] {
+    HitBurstAt(magicPoofPS, PlatePosition());
+    ShowNextButton();
+  });
+}
+
+void PavlovaCakeMaking_2::OnTouchEnded() {
+  if (!selectedItem) return;
+  ReleaseSelected([this] {
+    if (selectedItem->name == eggBeaterObject->name) {
+      BeaterAnimator()->Play("Default");
+      Sound()->StopLoop();
+    }
+  });
+}
+
+}  // namespace ss

@@ -1,0 +1,111 @@
+// Pavlova level 3: pour the mixture onto the tray and spread it with the spatula.
+#include "recipes/pavlova/PavlovaCakeMaking_3.h"
+
+#include "recipes/pavlova/pavlova_steps.h"
+
+namespace ss {
+
+namespace {
+constexpr Vec3 kHintFrom{-1.53f, -0.72f, 0}, kHintTo{-1.53f, -0.281f, 0};
+constexpr float kSpreadStep = 0.005f;
+}  // namespace
+
+void PavlovaCakeMaking_3::Fields(FieldVisitor& v) {
+  v.Public("mixturePlate", mixturePlate);
+  v.Public("finalTrayCollider", finalTrayCollider);
+  v.Public("mixtureLayerOnTray", mixtureLayerOnTray);
+  v.Public("finalMixtureLayerOnTray", finalMixtureLayerOnTray);
+  v.Public("SpatulaObject", SpatulaObject);
+  v.Public("mixturePouringSound", mixturePouringSound);
+  v.Public("creamPuttingSound", creamPuttingSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  CommonFields(v);
+}
+
+void PavlovaCakeMaking_3::Start() { TakeCamera(false); }  // the plate is already in place
+
+void PavlovaCakeMaking_3::OnTouchBegin() {
+  TakeLocation();
+  if (stop) return;
+  if (mixturePlate) {
+    if (ColliderHit(mixturePlate)) PickUpWithHint(mixturePlate, kHintFrom, kHintTo);
+  } else if (SpatulaObject) {
+    if (SpriteHit(SpatulaObject)) PickUpWithHint(SpatulaObject, kHintFrom, kHintTo);
+  }
+}
+
+void PavlovaCakeMaking_3::OnTouchMoved() {
+  if (!selectedItem) return;
+  DragSelected();
+  if (mixturePlate) {
+    if (finalTrayCollider->bounds().Contains(mixturePlate->position())) PourMixture();
+  } else if (SpatulaObject) {
+    Spread();
+  }
+}
+
+// Hop over the tray, tip, pour the mixture out, tip back, leave; then the spatula comes.
+void PavlovaCakeMaking_3::PourMixture() {
+  Ref<SceneObject> plate = TakeOutOfDrag();
+  Cheer();
+  JumpTo(plate, {0.05f, -0.22f, 0}, 1, 1, 1).WhenDone([this, plate] {
+    if (!plate) return;
+    RotateTo(plate, {0, -28.37f, 0}, 0.5f).WhenDone([this, plate] {
+      if (!plate) return;
+      const Vec3 rim{-0.335f, -0.335f, 0};
+      if (SceneObject* ps = plate->Find("PS")) {
+        if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
+        LocalMoveTo(ps, rim, 2);
+      }
+      Sound()->PlayLoop(mixturePouringSound);
+      if (SceneObject* inPlate = plate->Find("MixtureLayer")) {
+        ScaleTo(inPlate, 0.f, 2);
+        LocalMoveTo(inPlate, rim, 2);
+      }
+      ScaleTo(mixtureLayerOnTray->object(), 0.9f, 2);
+      ColorTo(mixtureLayerOnTray, {1, 1, 1, 1}, 2).WhenDone([this, plate] {
+        Sound()->StopLoop();
+        if (!plate) return;
+        RotateTo(plate, {0, 0, 0}, 0.5f).WhenDone([this, plate] {
+          HitBurstAt(magicPoofPS, plate->position());
+          MoveYTo(plate, -4.96f, 1);
+          mixturePlate = nullptr;
+          stop = false;
+          MoveYTo(SpatulaObject, -0.48f, 1).WithDelay(1).WhenDone([this] { loadingBarBg->SetActive(true); });
+        });
+      });
+    });
+  });
+}
+
+// The progress lives in the bar itself: whatever it shows counts.
+void PavlovaCakeMaking_3::Spread() {
+  auto* blade = SpatulaObject->GetComponent<BoxCollider>();
+  if (!finalTrayCollider->bounds().Intersects(blade->bounds())) {
+    Sound()->StopLoop();
+    return;
+  }
+  // Restarting the loop on every contact frame would cut it to a stutter: keep it going.
+  PlayLoopIfSilent(mixturePouringSound);
+  loadingBarFillAmount->SetFillAmount(loadingBarFillAmount->fillAmount() + kSpreadStep);
+  finalMixtureLayerOnTray->color = {1, 1, 1, loadingBarFillAmount->fillAmount()};
+  if (finalMixtureLayerOnTray->color.a >= 1) SpreadingDone();
+}
+
+void PavlovaCakeMaking_3::SpreadingDone() {
+  selectedItem = nullptr;  // stop stays set: the level takes no further press
+  HideHint();
+  Sound()->StopLoop();
+  Cheer();
+  loadingBarBg->SetActive(false);
+  MoveYTo(SpatulaObject, -4.96f, 1).WhenDone([this] {
+    HitBurstAt(fireworkPS, {0, 0, 0});
+    ShowNextButton();
+  });
+}
+
+void PavlovaCakeMaking_3::OnTouchEnded() { ReleaseSelected(); }
+
+}  // namespace ss

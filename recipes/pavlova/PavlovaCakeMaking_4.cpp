@@ -1,0 +1,192 @@
+// Pavlova level 4: bake, paint the cream, top with fruit; the recipe is complete.
+#include "recipes/pavlova/PavlovaCakeMaking_4.h"
+
+#include "recipes/pavlova/pavlova_steps.h"
+#include "shell/button_call.h"
+
+namespace ss {
+
+namespace {
+constexpr float kCreamStep = 0.005f;
+// The hint while the cone or the fruit plate is held points at the cake.
+constexpr Vec3 kCakeHintFrom{0, -1.02f, 0}, kCakeHintTo{0, -0.89f, 0};
+}  // namespace
+
+void PavlovaCakeMaking_4::Fields(FieldVisitor& v) {
+  v.Public("ovenObject", ovenObject);
+  v.Public("ovenOpenDoor", ovenOpenDoor);
+  v.Public("ovenCloseDoor", ovenCloseDoor);
+  v.Public("ovenLoadingBarFill", ovenLoadingBarFill);
+  v.Public("ovenOnButton", ovenOnButton);
+  v.Public("ovenOffButton", ovenOffButton);
+  v.Public("trayObject", trayObject);
+  v.Private("isTrayPlacedToOven", isTrayPlacedToOven);
+  v.Public("creamBowlObject", creamBowlObject);
+  v.Public("creamConeObject", creamConeObject);
+  v.Public("mixtureCollider", mixtureCollider);
+  v.Public("mixtureLayer", mixtureLayer);
+  v.Public("mixtureLayerCompleteButton", mixtureLayerCompleteButton);
+  v.Private("isCreamPasted", isCreamPasted);
+  v.Public("fruitPlate", fruitPlate);
+  v.Public("fruitLayerOnCake", fruitLayerOnCake);
+  v.Public("ovenWorkingSound", ovenWorkingSound);
+  v.Public("fruitPouringSound", fruitPouringSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  CommonFields(v);
+}
+
+void PavlovaCakeMaking_4::Start() {
+  TakeCamera(true);
+  afterRateUs();
+}
+
+void PavlovaCakeMaking_4::afterRateUs() {
+  ovenOnButton->interactable = false;
+  ovenOffButton->interactable = false;
+  ovenOnButton->AddListener(CallOn(this, &PavlovaCakeMaking_4::TurnOnTheOven));
+  ovenOffButton->AddListener(CallOn(this, &PavlovaCakeMaking_4::TurnOffTheOven));
+  mixtureLayerCompleteButton->GetComponent<UIButton>()->AddListener(
+      CallOn(this, &PavlovaCakeMaking_4::OnCreamComplete));
+  MoveTo(trayObject, {2.92f, -2.13f, 0}, 1);  // the tray can be grabbed while it comes in
+}
+
+void PavlovaCakeMaking_4::OnTouchBegin() {
+  TakeLocation();
+  if (stop) return;
+  if (!isTrayPlacedToOven) {
+    if (SpriteHit(trayObject)) PickUpWithHint(trayObject, {0, 0, 0}, {0, 0.25f, 0});
+    return;
+  }
+  SceneObject* item = isCreamPasted ? fruitPlate.get() : creamConeObject.get();
+  if (!SpriteHit(item)) return;
+  HideHint();  // the hint of the step moves over to the cake
+  PickUpWithHint(item, kCakeHintFrom, kCakeHintTo);
+}
+
+void PavlovaCakeMaking_4::OnTouchMoved() {
+  if (!selectedItem) return;
+  DragSelected();
+  if (!isTrayPlacedToOven) {
+    if (ovenObject->bounds().Contains(trayObject->position())) PutTrayIntoOven();
+  } else if (!isCreamPasted) {
+    PipeCream();
+  } else if (fruitPlate) {
+    if (mixtureCollider->bounds().Contains(fruitPlate->position())) PourFruit();
+  }
+}
+
+// The tray slides in at a tilt, the door shuts and the on button comes alive.
+void PavlovaCakeMaking_4::PutTrayIntoOven() {
+  isTrayPlacedToOven = true;
+  selectedItem = nullptr;  // stop stays set through the whole oven phase
+  SetSortingLayer(trayObject, "Default");
+  HideHint();
+  Cheer();
+  ScaleTo(trayObject, 0.7f, 1);
+  MoveTo(trayObject, {0.029f, -0.745f, 0}, 1);
+  RotateTo(trayObject, {41.48f, 0, 0}, 1).WhenDone([this] {
+    HitBurstAt(smokePoofPS, OvenPosition());
+    ovenOpenDoor->SetActive(false);
+    ovenCloseDoor->SetActive(true);
+    ovenOnButton->interactable = true;
+    ShowHint({-0.937f, 1.199f, 0}, {-0.937f, 1.306f, 0});
+  });
+}
+
+void PavlovaCakeMaking_4::TurnOnTheOven() {
+  HideHint();
+  ovenOnButton->interactable = false;
+  Sound()->PlayLoop(ovenWorkingSound);
+  if (SceneObject* meringue = trayObject->Find("Pavlova layer"))
+    ColorTo(meringue->GetComponent<SpriteView>(), {1, 1, 1, 1}, 3);
+  FillTo(ovenLoadingBarFill, 1, 3).WhenDone([this] {
+    ovenOffButton->interactable = true;
+    ShowHint({0.932f, 1.199f, 0}, {0.932f, 1.306f, 0});
+  });
+}
+
+void PavlovaCakeMaking_4::TurnOffTheOven() {
+  Sound()->StopLoop();
+  HideHint();
+  ovenOffButton->interactable = false;
+  ovenCloseDoor->SetActive(false);
+  ovenOpenDoor->SetActive(true);
+  Cheer();
+  ScaleTo(trayObject, 1.f, 1);
+  MoveTo(trayObject, {0, -1.6f, 0}, 1);
+  RotateTo(trayObject, {0, 0, 0}, 1).WhenDone([this] {
+    ovenCloseDoor->SetActive(true);
+    ovenOpenDoor->SetActive(false);
+    HitBurstAt(fireworkPS, OvenPosition());
+    SceneObject* oven = ovenObject->object();
+    JumpTo(oven, {0, -0.38f, 0}, 1, 1, 1);
+    ScaleTo(oven, 0.f, 1).WithEase(Ease::OutBack).WhenDone([this] { OvenGone(); });
+  });
+}
+
+// The oven has popped away: the cone jumps in and painting is switched on.
+void PavlovaCakeMaking_4::OvenGone() {
+  stop = false;
+  mixtureLayer->stopTouch = false;
+  loadingBarBg->SetActive(true);
+  ShowHint({-2.826f, -0.746f, 0}, {-2.826f, -0.563f, 0});
+  JumpTo(creamConeObject, {-2.78f, -1.32f, 0}, 1, 1, 1);
+}
+
+// Frames with the nozzle (the cone's first child) over the cake fill the bar; the
+// bar's own limit makes the 201st frame land exactly on 1.
+void PavlovaCakeMaking_4::PipeCream() {
+  Vec3 nozzle = selectedItem->GetChild(0)->position();
+  if (!mixtureCollider->bounds().Contains(nozzle)) return;
+  loadingBarFillAmount->SetFillAmount(loadingBarFillAmount->fillAmount() + kCreamStep);
+  if (loadingBarFillAmount->fillAmount() == 1 && loadingBarBg->activeSelf()) {
+    HideHint();
+    Cheer();
+    loadingBarBg->SetActive(false);
+    mixtureLayerCompleteButton->SetActive(true);
+    stop = false;  // the cone stays held; its release puts it back
+  }
+}
+
+void PavlovaCakeMaking_4::OnCreamComplete() {
+  mixtureLayerCompleteButton->SetActive(false);
+  stop = false;
+  mixtureLayer->Clear();
+  JumpTo(creamConeObject, {-5.72f, -1.32f, 0}, 1, 1, 1).WhenDone([this] {
+    HitBurstAt(fireworkPS, OvenPosition());
+    MoveYTo(fruitPlate, -2.17f, 1);
+    isCreamPasted = true;
+  });
+}
+
+void PavlovaCakeMaking_4::PourFruit() {
+  Ref<SceneObject> plate = TakeOutOfDrag();  // stop stays set to the end of the level
+  Cheer();
+  RotateTo(plate, {0, 0, 21.631f}, 1);
+  JumpTo(plate, {0.645f, -0.689f, 0}, 1, 1, 1).WhenDone([this, plate] { FruitPoured(plate); });
+}
+
+void PavlovaCakeMaking_4::FruitPoured(Ref<SceneObject> plate) {
+  if (!plate) return;
+  if (ParticleEffect* fx = ChildEffect(plate, "PS")) fx->Play();
+  Sound()->PlayLoop(fruitPouringSound);
+  if (SceneObject* fruits = plate->Find("Fruits")) ScaleTo(fruits, Vec3{0, 0, 0}, 3);
+  ScaleTo(fruitLayerOnCake, 0.8f, 3);
+  RotateTo(plate, {0, 0, 0}, 1).WithDelay(3).WhenDone([this, plate] {
+    Sound()->StopLoop();
+    HitBurstAt(fireworkPS, OvenPosition());
+    MoveYTo(plate, -4.33f, 1).WhenDone([this] {
+      MoveYTo(trayObject, -1.44f, 1);
+      ScaleTo(trayObject, 1.2f, 1).WhenDone([this] {
+        WriteCompletionMark();
+        ShowNextButton();
+      });
+    });
+  });
+}
+
+void PavlovaCakeMaking_4::OnTouchEnded() { ReleaseSelected(); }
+
+}  // namespace ss

@@ -1,0 +1,25 @@
+// Small steps the four Pavlova levels share: a success burst placed at a point,
+// an animator state that is not restarted while it already plays, and the
+// particle effect on a named child.
+#pragma once
+
+#include <string>
+
+#include "platform/anim/animator.h"
+#include "platform/core/math.h"
+#include "platform/particles/particle_effect.h"
+#include "platform/scene/scene_object.h"
+
+namespace ss {
+
+// The success chime, and the effect moved to `where` and played.
+void HitBurstAt(ParticleEffect* effect, Vec3 where);
+
+// Plays the state unless it is already the current one: the levels ask for the
+// state of the moment on every frame, and restarting it each time would freeze it.
+void KeepPlaying(Animator* animator, const std::string& state);
+
+// The ParticleEffect on the item's direct child of that name (none when missing).
+ParticleEffect* ChildEffect(SceneObject* item, const char* child);
+
+}  // namespace ss

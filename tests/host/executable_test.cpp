@@ -1,0 +1,186 @@
+// The built sugarspoon executable, run headless as a tester or CI would: replay
+// in, trace, dump and capture out; wrong input refused with one clear message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/host_sdl/image_codec.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class Executable : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("ss-exe-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  struct Result {
+    int status;
+    std::string err;
+  };
+  Result Run(const std::string& args) {
+    std::string cmd = std::string("'") + SUGARSPOON_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+                      (dir / "err.txt").string() + "'";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Read(dir / "err.txt")};
+  }
+  // A headless fixed-step run with its own data folder.
+  Result Game(const std::string& args) {
+    return Run("--headless --fixed-step --seed 7 --data-dir '" + (dir / "data").string() + "' " + args);
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<json> Trace(const fs::path& p) {
+    std::vector<json> out;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+    return out;
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+TEST_F(Executable, ReplayDrivesALevelAndTheTraceTellsWhatHappened) {
+  // Baklava 1: the bowls arrive within 2.5 s; then the sugar bowl is dragged onto the pan.
+  std::string replay = Write("drag.txt",
+                             "# pick up the sugar bowl and bring it to the pan\n"
+                             "170 down @Baklava_1.sugerBowl\n"
+                             "171 move 2.5 -0.8\n"
+                             "172 move 1.5 -0.6\n"
+                             "173 move 0.6 -0.4\n"
+                             "174 move @Pan\n");
+  std::string trace = (dir / "trace.jsonl").string();
+  auto r = Game("--scene 7.Baklava_1 --frames 300 --replay '" + replay + "' --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto records = Trace(trace);
+  ASSERT_FALSE(records.empty());
+  for (auto& rec : records) {
+    SCOPED_TRACE(rec.dump());
+    ASSERT_TRUE(rec.contains("frame") && rec.contains("t") && rec.contains("rt") && rec.contains("event"));
+  }
+  EXPECT_EQ(records.front()["event"], "scene_loaded");
+  EXPECT_EQ(records.front()["name"], "7.Baklava_1");
+  EXPECT_EQ(records.front()["mode"], "single");
+  EXPECT_EQ(records.front()["frame"], 0);
+  EXPECT_EQ(records.back()["event"], "quit");
+  EXPECT_EQ(records.back()["frame"], 299);
+  // Fixed step: game and real time are the frame count over 60.
+  EXPECT_NEAR(records.back()["t"].get<double>(), 300 / 60.0, 1e-3);
+  EXPECT_NEAR(records.back()["rt"].get<double>(), 300 / 60.0, 1e-3);
+  auto find = [&](const std::string& kind, const std::string& clip) -> const json* {
+    for (auto& rec : records)
+      if (rec["event"] == "sound" && rec["kind"] == kind && rec["clip"].get<std::string>().rfind(clip, 0) == 0)
+        return &rec;
+    return nullptr;
+  };
+  const json* click = find("effect", "click");
+  ASSERT_NE(click, nullptr) << "the press on frame 170 picks the bowl up with a click";
+  EXPECT_EQ((*click)["frame"], 170);
+  const json* cheer = find("effect", "cheer_");
+  ASSERT_NE(cheer, nullptr) << "the bowl reached the pan";
+  EXPECT_GT((*cheer)["frame"].get<int>(), 170);
+  EXPECT_LE((*cheer)["frame"].get<int>(), 174);
+  EXPECT_NE(find("loop", "pour_sugar"), nullptr);
+}
+
+TEST_F(Executable, DumpAndCaptureAreWrittenAndTraced) {
+  std::string trace = (dir / "t.jsonl").string(), dump = (dir / "state.json").string(),
+              shot = (dir / "shots" / "frame.png").string();
+  auto r = Game("--scene Demo --size 300x200 --frames 3 --dump 1:'" + dump + "' --capture 2:'" + shot +
+                "' --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  json state = json::parse(Read(dump));
+  EXPECT_EQ(state["frame"], 1);
+  EXPECT_EQ(state["scenes"], json::array({"Demo"}));
+  bool sawStove = false;
+  for (auto& o : state["objects"]) sawStove |= o["path"] == "Stove/Display";
+  EXPECT_TRUE(sawStove);
+  std::string png = Read(shot);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ss::host::DecodeImage(std::vector<uint8_t>(png.begin(), png.end()), &rgba, &w, &h));
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 200);
+  int written = 0;
+  for (auto& rec : Trace(trace))
+    if (rec["event"] == "file_written") {
+      ++written;
+      EXPECT_EQ(rec["bytes"].get<uintmax_t>(), fs::file_size(rec["path"].get<std::string>()));
+      EXPECT_EQ(rec["frame"], rec["path"] == dump ? 1 : 2);
+    }
+  EXPECT_EQ(written, 2);
+}
+
+TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
+  const char* cases[] = {"--bogus", "--size 100", "--size 0x10", "--frames 0", "--frames ten", "--seed -1",
+                         "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra"};
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    auto r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // exactly one line
+    EXPECT_EQ(r.err.rfind("sugarspoon: ", 0), 0u) << r.err;
+  }
+  auto help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  std::string usage = Read(dir / "out.txt");
+  for (const char* opt : {"--headless", "--data-dir", "--scene", "--frames", "--fixed-step", "--seed", "--size",
+                          "--replay", "--trace", "--capture", "--dump", "--autoplay"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+TEST_F(Executable, FilesThatCannotBeReadAreNamed) {
+  auto r = Game("--scene NoSuchScene --frames 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("NoSuchScene"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("scenes.json"), std::string::npos) << r.err;
+
+  auto missing = Game("--scene Demo --frames 1 --replay '" + (dir / "nope.txt").string() + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nope.txt"), std::string::npos) << missing.err;
+
+  std::string bad = Write("bad.txt", "1 down 0 0\n2 wiggle\n");
+  auto malformed = Game("--scene Demo --frames 1 --replay '" + bad + "'");
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_NE(malformed.err.find("bad.txt:2: unknown action \"wiggle\""), std::string::npos) << malformed.err;
+
+  std::string ghost = Write("ghost.txt", "1 down @NoSuchObject\n");
+  auto unresolved = Game("--scene Demo --frames 3 --replay '" + ghost + "'");
+  EXPECT_EQ(unresolved.status, 1);
+  EXPECT_NE(unresolved.err.find("ghost.txt:1"), std::string::npos) << unresolved.err;
+}
+
+TEST_F(Executable, OutputsOfFramesNeverReachedAreReported) {
+  auto r = Game("--scene Demo --frames 2 --capture 5:'" + (dir / "late.png").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("late.png"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "late.png"));
+}
+
+TEST_F(Executable, PreferencesLiveInTheDataFolder) {
+  auto r = Game("--scene Demo --frames 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(dir / "data"));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+# Installs the build into a scratch prefix and runs the installed game there: it
+# must find its assets and font next to itself, not in the source tree. A scene
+# that exists only in the installed copy proves which assets it read.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+set(share "${PREFIX}/share/sugarspoon")
+foreach(f bin/sugarspoon share/sugarspoon/assets/scenes/Demo.json share/sugarspoon/fonts/ComicNeue-Bold.otf)
+  if(NOT EXISTS "${PREFIX}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(WRITE "${share}/assets/scenes/scenes.json" "{ \"scenes\": [\"InstalledOnly\"] }")
+file(WRITE "${share}/assets/scenes/InstalledOnly.json"
+  "{ \"camera\": { \"background\": \"#336699\" }, \"objects\": [ { \"name\": \"Label\", \"text\": { \"text\": \"installed\" } } ] }")
+execute_process(COMMAND "${PREFIX}/bin/sugarspoon" --headless --fixed-step --frames 2 --scene InstalledOnly
+    --data-dir "${PREFIX}/data" --capture "1:${PREFIX}/shot.png"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${PREFIX}/shot.png")
+  message(FATAL_ERROR "the installed game did not run from its own assets (status ${rc}): ${err}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")

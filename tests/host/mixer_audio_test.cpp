@@ -1,0 +1,92 @@
+// The SDL_mixer backend, on SDL's dummy sound driver: voices overlap without
+// being cut, stop, and clips are converted again after their samples change.
+#include "platform/host_sdl/mixer_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace ss::host {
+namespace {
+
+SoundClipRef Tone(float seconds) {
+  auto clip = SoundClip::Create("tone", static_cast<int>(22050 * seconds), 1, 22050);
+  for (size_t i = 0; i < clip->data.size(); ++i) clip->data[i] = 0.2f * std::sin(static_cast<float>(i) * 0.05f);
+  return clip;
+}
+
+class MixerAudioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio = MixerAudio::OpenOrSilent();
+    mixer = dynamic_cast<MixerAudio*>(audio.get());
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy sound driver here";
+  }
+  void TearDown() override {
+    audio.reset();
+    SDL_setenv("SDL_AUDIODRIVER", "", 1);
+  }
+  std::unique_ptr<AudioBackend> audio;
+  MixerAudio* mixer = nullptr;
+};
+
+TEST_F(MixerAudioTest, OverlappingEffectsAreNeverCut) {
+  auto clip = Tone(5);
+  std::vector<int> voices;
+  for (int i = 0; i < 100; ++i) voices.push_back(audio->Play(clip, false, 0.5f));
+  for (int v : voices) {
+    ASSERT_GT(v, 0);
+    EXPECT_TRUE(audio->IsPlaying(v));
+  }
+  EXPECT_GE(mixer->channelCount(), 100);
+  audio->Stop(voices[3]);
+  EXPECT_FALSE(audio->IsPlaying(voices[3]));
+  EXPECT_TRUE(audio->IsPlaying(voices[4]));
+}
+
+TEST_F(MixerAudioTest, ShortEffectEndsAndLoopKeepsGoing) {
+  auto blip = Tone(0.05f), hum = Tone(0.05f);
+  int once = audio->Play(blip, false, 1), loop = audio->Play(hum, true, 1);
+  SDL_Delay(400);
+  audio->Tick(0.4f);
+  EXPECT_FALSE(audio->IsPlaying(once));
+  EXPECT_TRUE(audio->IsPlaying(loop));
+  audio->Stop(loop);
+  EXPECT_FALSE(audio->IsPlaying(loop));
+  EXPECT_FALSE(audio->IsPlaying(12345));  // never was
+}
+
+TEST_F(MixerAudioTest, WrittenSamplesPlayAgain) {
+  auto clip = Tone(2);
+  int first = audio->Play(clip, false, 1);
+  std::vector<float> silence(100, 0.f);
+  ASSERT_TRUE(clip->SetData(silence, 0));
+  int second = audio->Play(clip, false, 1);  // converted again; the first keeps playing
+  EXPECT_TRUE(audio->IsPlaying(first));
+  EXPECT_TRUE(audio->IsPlaying(second));
+  EXPECT_EQ(audio->Play(nullptr, false, 1), 0);
+  EXPECT_EQ(audio->Play(SoundClip::Create("empty", 0, 1, 22050), false, 1), 0);
+}
+
+TEST(MixerAudioFallback, NoDeviceMeansSilenceAndOneLogLine) {
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  size_t before = Logs().lines().size();
+  auto audio = MixerAudio::OpenOrSilent();
+  SDL_setenv("SDL_AUDIODRIVER", "", 1);
+  EXPECT_NE(dynamic_cast<SilentAudio*>(audio.get()), nullptr);
+  ASSERT_EQ(Logs().lines().size(), before + 1);
+  EXPECT_NE(Logs().lines().back().text.find("playing silently"), std::string::npos);
+  // Silent voices still keep time.
+  int v = audio->Play(Tone(0.1f), false, 1);
+  EXPECT_TRUE(audio->IsPlaying(v));
+  audio->Tick(0.2f);
+  EXPECT_FALSE(audio->IsPlaying(v));
+}
+
+}  // namespace
+}  // namespace ss::host

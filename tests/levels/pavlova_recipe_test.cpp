@@ -1,0 +1,88 @@
+// The whole Pavlova recipe: each scene file binds every reference; from a fresh data
+// folder the built-in player goes from the map through the four levels back to the
+// map; after a restart the map shows sweet mochi open, and only that.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "platform/autoplay/auto_player.h"
+#include "platform/render/sprite_view.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/testing/game_driver.h"
+#include "shell/ad_service.h"
+#include "shell/map_scene.h"
+
+namespace ss {
+namespace {
+
+class PavlovaSceneFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PavlovaSceneFile, LoadsWithEveryReferenceBoundAndRunsCleanly) {
+  GameDriver d;
+  SceneLoader loader(d.e());
+  const int probeId = 9999;  // read only, never live
+  SceneLoadResult r = loader.Load(GetParam(), probeId);
+  ASSERT_TRUE(r.ok) << r.error;
+  for (auto& u : r.unbound) ADD_FAILURE() << "unbound: " << u;
+  d.e().world.DestroyScene(probeId, /*includingSurvivors=*/true);
+  d.e().world.FlushDestroyed();
+  ASSERT_TRUE(d.LoadScene(GetParam()));
+  d.StepSeconds(2);
+  EXPECT_EQ(d.errorCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pavlova, PavlovaSceneFile,
+                         ::testing::Values("4.PavlovaCakeMaking_1", "4.PavlovaCakeMaking_2",
+                                           "4.PavlovaCakeMaking_3", "4.PavlovaCakeMaking_4"),
+                         [](const auto& info) { return std::string("Level") + info.param[20]; });
+
+// A data folder that outlives one run of the game.
+struct DataFolder {
+  std::filesystem::path path;
+  DataFolder() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("sugarspoon-pavlova-" + std::to_string(rd()));
+  }
+  ~DataFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+TEST(PavlovaRecipe, PlayedFromTheMapItOpensSweetMochiAndOnlyThat) {
+  DataFolder data;
+  {
+    GameDriver d(data.path);
+    AdService::ResetForNewRun();
+    MapScene::selectedLevelNumber = 0;
+    ASSERT_TRUE(d.LoadScene("3.MapScene"));
+    AutoPlayer player(d.e());
+    auto backOnMap = [&] {
+      auto loads = d.scenesLoaded();
+      return loads.size() > 1 && loads.back() == "3.MapScene";
+    };
+    for (int frame = 0; frame < 60 * 240 && !backOnMap() && !player.finished(); ++frame) {
+      FrameInput in;
+      player.Feed(in);
+      d.e().Frame(in, GameDriver::kStep, GameDriver::kStep);
+    }
+    ASSERT_TRUE(backOnMap()) << player.status();
+    EXPECT_EQ(d.scenesLoaded(),
+              (std::vector<std::string>{"3.MapScene", "4.PavlovaCakeMaking_1", "4.PavlovaCakeMaking_2",
+                                        "4.PavlovaCakeMaking_3", "4.PavlovaCakeMaking_4", "3.MapScene"}));
+    EXPECT_EQ(d.prefWrites(), (std::vector<std::pair<std::string, int>>{{"Level1", 1}}));
+    EXPECT_EQ(d.errorCount(), 0u);
+  }
+  GameDriver again(data.path);
+  ASSERT_TRUE(again.LoadScene("3.MapScene"));
+  again.Step();
+  for (int j = 0; j < 6; ++j) {
+    float alpha = again.Find("Recipe" + std::to_string(j))->GetComponent<SpriteView>()->color.a;
+    EXPECT_EQ(alpha == 1.f, j <= 1) << "recipe " << j;
+  }
+}
+
+}  // namespace
+}  // namespace ss

@@ -1,0 +1,264 @@
+// The camera button (the shared prefab) on a finished-dish stage: file naming and
+// counting, the exact bytes of each format, the writing thread, hidden objects, the
+// photo, and what a failed write leaves behind. The off-screen drawing is a fake
+// that paints a known pattern, so no window is needed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/render/sprite_view.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/testing/game_driver.h"
+#include "shell/screen_recorder.h"
+
+namespace ss {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 1920, kH = 1080;
+constexpr size_t kPixelBytes = size_t(3) * kW * kH;
+
+// The fake picture: every pixel says where it is (rows top to bottom).
+uint8_t PatternR(int x, int) { return static_cast<uint8_t>(x & 0xff); }
+uint8_t PatternG(int, int y) { return static_cast<uint8_t>(y & 0xff); }
+uint8_t PatternB(int x, int y) { return static_cast<uint8_t>((x >> 8) | ((y >> 8) << 4)); }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Touch(const fs::path& p) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << "x";
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ScreenRecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.e().host.renderOffscreen = [this](int w, int h, std::vector<uint8_t>* rgba) {
+      ++renders;
+      nextButtonShownWhenDrawn = d.Find("NextButton")->activeInHierarchy();
+      rgba->resize(size_t(w) * h * 4);
+      uint8_t* p = rgba->data();
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += 4) {
+          p[0] = PatternR(x, y), p[1] = PatternG(x, y), p[2] = PatternB(x, y), p[3] = 255;
+        }
+      return true;
+    };
+    d.e().host.encodeImage = [](const std::vector<uint8_t>& rgba, int w, int h, const std::string& fmt, int q,
+                                std::vector<uint8_t>* out) {
+      std::string s = fmt + " " + std::to_string(w) + "x" + std::to_string(h) + " q" + std::to_string(q) + " " +
+                      std::to_string(rgba.size());
+      out->assign(s.begin(), s.end());
+      return true;
+    };
+    LoadStage();
+    recorder = d.Script<ScreenRecorder>();
+    ASSERT_NE(recorder, nullptr);
+    d.Step();  // the scripts start
+  }
+  void TearDown() override { d.e().host = {}; }
+
+  // The stage is a test scene; it goes in the way the engine loads a scene.
+  void LoadStage() {
+    const std::string file = std::string(SUGARSPOON_TEST_FIXTURES) + "/photo/PhotoStage.json";
+    SceneLoader loader(d.e());
+    auto r = loader.LoadText(file, ReadFile(file), kStageScene);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.unbound.empty()) << r.unbound.front();
+    std::vector<SceneObject*> roots;
+    for (auto* o : d.e().world.roots())
+      if (o->sceneId() == kStageScene) roots.push_back(o);
+    for (auto* o : roots) d.e().world.GoLive(o);
+  }
+
+  fs::path Shots() const { return d.dataDir() / "screenshots"; }
+  void PressCamera() { d.TapAt("NextButton/CameraButton"); }
+
+  int Reports() const {
+    int n = 0;
+    for (auto& l : Logs().lines())
+      if (l.text.rfind("Wrote screenshot ", 0) == 0 || l.text.rfind("Could not write screenshot ", 0) == 0) ++n;
+    return n;
+  }
+  // The writing thread runs in real time: step frames until it has reported.
+  void WaitForReports(int n) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Reports() < n && std::chrono::steady_clock::now() < deadline) {
+      d.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Reports(), n);
+  }
+
+  static constexpr int kStageScene = 900000;
+  GameDriver d;
+  ScreenRecorder* recorder = nullptr;
+  int renders = 0;
+  bool nextButtonShownWhenDrawn = true;
+};
+
+TEST_F(ScreenRecorderTest, NumberingContinuesAfterPicturesOfTheSameSizeAndFormat) {
+  Touch(Shots() / "screen_1920x1080_0.ppm");
+  Touch(Shots() / "screen_1920x1080_1.ppm");
+  Touch(Shots() / "screen_1920x1080_0.png");  // another format
+  Touch(Shots() / "screen_1280x720_5.ppm");   // another size
+  fs::create_directories(Shots() / "screen_1920x1080_7.ppm");  // a folder, not a file
+  Touch(Shots() / "old" / "screen_1920x1080_3.ppm");          // in a subfolder
+
+  // Two quick captures: the second starts while the first file is still being written.
+  PressCamera();
+  recorder->takeScreenShot();
+  WaitForReports(2);
+  for (const char* name : {"screen_1920x1080_2.ppm", "screen_1920x1080_3.ppm"}) {
+    const std::string path = d.dataDir().string() + "/screenshots/" + name;
+    EXPECT_TRUE(d.Logged("Wrote screenshot " + path + " of size " + std::to_string(kPixelBytes))) << name;
+    EXPECT_EQ(fs::file_size(path), 17 + kPixelBytes) << name;
+  }
+  EXPECT_EQ(d.errorCount(), 0u);
+}
+
+TEST_F(ScreenRecorderTest, AFolderSetInTheSceneStartsAtZero) {
+  const fs::path album = d.dataDir() / "album";
+  Touch(album / "screen_1920x1080_0.ppm");
+  Touch(album / "screen_1920x1080_1.ppm");
+  recorder->folder = album.string();  // as the scene gives it, before the first press
+  PressCamera();
+  WaitForReports(1);
+  EXPECT_TRUE(d.Logged("Wrote screenshot " + album.string() + "/screen_1920x1080_0.ppm of size " +
+                       std::to_string(kPixelBytes)));
+  EXPECT_EQ(fs::file_size(album / "screen_1920x1080_0.ppm"), 17 + kPixelBytes);  // replaced
+  EXPECT_FALSE(fs::exists(Shots()));
+}
+
+struct FormatCase {
+  ScreenRecorder::Format format;
+  const char* ext;
+  const char* header;
+  const char* encoded;  // empty: the raw pixels follow the header
+};
+
+class ScreenRecorderFormatTest : public ScreenRecorderTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ScreenRecorderFormatTest, WritesItsOwnBytes) {
+  const FormatCase& c = GetParam();
+  recorder->format = c.format;
+  PressCamera();
+  WaitForReports(1);
+  const fs::path file = Shots() / (std::string("screen_1920x1080_0.") + c.ext);
+  const std::string bytes = ReadFile(file);
+  const std::string header = c.header;
+  ASSERT_EQ(bytes.substr(0, header.size()), header);
+  const std::string data = bytes.substr(header.size());
+  EXPECT_TRUE(d.Logged("Wrote screenshot " + file.string() + " of size " + std::to_string(data.size())));
+  if (*c.encoded) {
+    EXPECT_EQ(data, c.encoded);
+    return;
+  }
+  // The raw formats carry the picture's rows from the bottom up.
+  ASSERT_EQ(data.size(), kPixelBytes);
+  for (auto [x, y] : {std::pair{0, 0}, {1919, 0}, {0, 1079}, {1234, 567}}) {
+    size_t i = (size_t(kH - 1 - y) * kW + x) * 3;
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + header.size() + i, bytes.begin() + header.size() + i + 3),
+              (std::vector<uint8_t>{PatternR(x, y), PatternG(x, y), PatternB(x, y)}))
+        << x << "," << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ScreenRecorderFormatTest,
+    ::testing::Values(FormatCase{ScreenRecorder::PPM, "ppm", "P6\n1920 1080\n255\n", ""},
+                      FormatCase{ScreenRecorder::RAW, "raw", "", ""},
+                      FormatCase{ScreenRecorder::PNG, "png", "", "png 1920x1080 q75 8294400"},
+                      FormatCase{ScreenRecorder::JPG, "jpg", "", "jpg 1920x1080 q75 8294400"}),
+    [](const auto& info) { return std::string(info.param.ext); });
+
+TEST_F(ScreenRecorderTest, ThePhotoBouncesAboveTheSceneAndTheBookComesUp) {
+  PressCamera();
+  EXPECT_EQ(renders, 1);
+  EXPECT_FALSE(nextButtonShownWhenDrawn);  // listed for hiding, so not in the picture
+  EXPECT_EQ(d.CountSounds("effect", "camera_shutter"), 1);
+  const double pressed = d.e().clock.time;
+
+  SceneObject* photo = d.Find("Photo");
+  ASSERT_NE(photo, nullptr);
+  auto* view = photo->GetComponent<SpriteView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->sortingLayerName, "Default");
+  EXPECT_EQ(view->sortingOrder, 1000);
+  EXPECT_FLOAT_EQ(view->size.x, 19.2f);  // 100 pixels a world unit
+  EXPECT_FLOAT_EQ(view->size.y, 10.8f);
+  ASSERT_NE(recorder->photoPicture(), nullptr);
+  EXPECT_EQ(recorder->photoPicture()->pixels[4 * (7 * kW + 300)], PatternR(300, 7));
+
+  d.Step();  // the book is added on top; the stage stays
+  EXPECT_TRUE(d.e().IsLoaded("ReceipeBook"));
+  EXPECT_NE(d.Find("Dish"), nullptr);
+  ASSERT_TRUE(d.StepUntil([&] { return d.Find("Photo") == nullptr; }, 200));
+  EXPECT_NEAR(d.e().clock.time - pressed, 1.6, 2.5 / 60);
+  d.StepSeconds(1);
+  EXPECT_FALSE(d.Find("NextButton")->activeSelf());  // and left hidden
+  WaitForReports(1);
+}
+
+// A folder that cannot be made, or a final name taken by a folder (the temporary
+// is complete and the rename fails).
+enum class WriteFault { FolderCannotBeMade, NameTakenByAFolder };
+
+class ScreenRecorderWriteFaultTest : public ScreenRecorderTest, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(ScreenRecorderWriteFaultTest, IsReportedAndLeavesNothingBehind) {
+  fs::path folder;
+  if (GetParam() == WriteFault::FolderCannotBeMade) {
+    Touch(d.dataDir() / "not_a_folder");
+    folder = d.dataDir() / "not_a_folder" / "shots";
+  } else {
+    folder = d.dataDir() / "taken";
+    fs::create_directories(folder / "screen_1920x1080_0.ppm");
+  }
+  const auto before = Listing(folder);
+  recorder->folder = folder.string();
+  PressCamera();
+  WaitForReports(1);
+  const std::string path = folder.string() + "/screen_1920x1080_0.ppm";
+  EXPECT_EQ(d.errorCount(), 1u);
+  EXPECT_TRUE(std::any_of(Logs().lines().begin(), Logs().lines().end(), [&](const LogLine& l) {
+    return l.error && l.text.rfind("Could not write screenshot " + path + ": ", 0) == 0;
+  }));
+  EXPECT_FALSE(d.Logged("Wrote screenshot " + path + " of size " + std::to_string(kPixelBytes)));
+  EXPECT_EQ(Listing(folder), before);  // no picture, no temporary
+
+  // The game goes on: the book comes up and the next capture, elsewhere, is saved.
+  EXPECT_TRUE(d.e().IsLoaded("ReceipeBook"));
+  const fs::path fine = d.dataDir() / "fine";
+  fs::create_directories(fine);
+  recorder->folder = fine.string();
+  recorder->takeScreenShot();
+  WaitForReports(2);
+  EXPECT_EQ(fs::file_size(fine / "screen_1920x1080_1.ppm"), 17 + kPixelBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScreenRecorderWriteFaultTest,
+                         ::testing::Values(WriteFault::FolderCannotBeMade, WriteFault::NameTakenByAFolder),
+                         [](const auto& info) {
+                           return info.param == WriteFault::FolderCannotBeMade ? "FolderCannotBeMade"
+                                                                               : "NameTakenByAFolder";
+                         });
+
+}  // namespace
+}  // namespace ss
