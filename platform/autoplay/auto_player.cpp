@@ -14,6 +14,7 @@
 // Every wait has "max_seconds" (default 30): past it the player gives up with a log line.
 #include "platform/autoplay/auto_player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -126,8 +127,15 @@ struct AutoPlayer::Impl {
     const auto& loaded = e.loadedScenes();
     if (loaded.empty()) return;
     if (loaded.back().id != sceneId) {
-      LoadWalkthrough();  // the scene's scripts start this frame; play from the next
-      return;
+      // A scene added on top (the recipe book) without a walkthrough of its own is
+      // played by the walkthrough of the scene under it.
+      bool stillHere = std::any_of(loaded.begin(), loaded.end(), [&](const LoadedScene& s) { return s.id == sceneId; });
+      if (stillHere && !e.assets.Exists("walkthroughs/" + loaded.back().name + ".json")) {
+        sceneId = loaded.back().id;
+      } else {
+        LoadWalkthrough();  // the scene's scripts start this frame; play from the next
+        return;
+      }
     }
     if (index >= steps.size()) {
       // Waiting for the next scene; give up after a while.

@@ -36,6 +36,21 @@ GameDriver::GameDriver(std::optional<std::filesystem::path> dataDir) {
     if (rec["event"] == "sound")
       sounds_.push_back({rec["frame"].get<long long>(), rec["kind"].get<std::string>(), rec["clip"].get<std::string>()});
   };
+  // Drawing stand-in: an off-screen picture in the camera's background colour, so
+  // that scripts which take pictures run without a renderer.
+  en.host = HostServices{};
+  en.host.renderOffscreen = [](int w, int h, std::vector<uint8_t>* rgba) {
+    Camera* cam = engine().mainCamera();
+    Color c = cam ? cam->background : Color{0, 0, 0, 1};
+    rgba->resize(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba->size(); i += 4) {
+      (*rgba)[i] = static_cast<uint8_t>(Clamp01(c.r) * 255);
+      (*rgba)[i + 1] = static_cast<uint8_t>(Clamp01(c.g) * 255);
+      (*rgba)[i + 2] = static_cast<uint8_t>(Clamp01(c.b) * 255);
+      (*rgba)[i + 3] = 255;
+    }
+    return w > 0 && h > 0;
+  };
   errorsAtStart_ = Logs().errorCount();
 }
 

@@ -71,9 +71,10 @@ TEST(PavlovaRecipe, PlayedFromTheMapItOpensSweetMochiAndOnlyThat) {
     ASSERT_TRUE(backOnMap()) << player.status();
     EXPECT_EQ(d.scenesLoaded(),
               (std::vector<std::string>{"3.MapScene", "4.PavlovaCakeMaking_1", "4.PavlovaCakeMaking_2",
-                                        "4.PavlovaCakeMaking_3", "4.PavlovaCakeMaking_4", "3.MapScene"}));
+                                        "4.PavlovaCakeMaking_3", "4.PavlovaCakeMaking_4", "ReceipeBook",
+                                        "3.MapScene"}));
     EXPECT_EQ(d.prefWrites(), (std::vector<std::pair<std::string, int>>{{"Level1", 1}}));
-    EXPECT_EQ(d.errorCount(), 0u);
+    for (auto& line : Logs().lines()) EXPECT_FALSE(line.error) << line.text;
   }
   GameDriver again(data.path);
   ASSERT_TRUE(again.LoadScene("3.MapScene"));
