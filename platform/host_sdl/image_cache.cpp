@@ -36,12 +36,6 @@ void ImageCache::Clear() {
   bytes_ = 0;
 }
 
-size_t ImageCache::textureCount() const {
-  size_t n = 0;
-  for (auto& [name, list] : entries_) n += list.size();
-  return n;
-}
-
 // Four sizes per doubling: a tween that grows a sprite re-rasterises it a handful
 // of times, not every frame, and a bucket is never more than 19 % too big.
 int ImageCache::Bucket(float pixels) {

@@ -51,7 +51,6 @@ class ImageCache {
   void EndFrame();
   void Clear();
   size_t textureBytes() const { return bytes_; }
-  size_t textureCount() const;
   static int Bucket(float pixels);  // the rasterising size for a drawn size
 
  private:

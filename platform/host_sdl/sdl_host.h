@@ -52,7 +52,7 @@ class SdlHost {
   bool headless() const { return config_.headless; }
   bool vsync() const { return vsync_; }
   int refreshRate() const;  // Hz of the window's display, 0 if unknown
-  std::string rendererName() const;
+  std::string rendererName() const;  // "opengl", "software", ...
   DrawListRenderer& renderer() { return *renderer_; }
   void ToggleFullscreen();
 
