@@ -312,9 +312,12 @@ void ScreenRecorder::ScreenShotEffect() {
     photo = engine().world.Create("Photo", object()->sceneId());
     photo->SetPosition({0, 0, 0});
     auto* view = photo->AddComponent<SpriteView>();
-    // The host draws sprites from image files only; until it can take a picture
-    // from memory (photoTexture), the photo keeps its place, size and motion but
-    // shows no image.
+    // The host shows the picture from memory; without a host the photo keeps its
+    // place, size and motion but shows no image.
+    if (engine().host.showImage) {
+      engine().host.showImage("mem:photo", photoTexture->pixels, photoTexture->width, photoTexture->height);
+      view->sprite.image = "mem:photo";
+    }
     view->size = {photoTexture->width / kPixelsPerUnit, photoTexture->height / kPixelsPerUnit};
     view->sortingLayerName = "Default";
     view->sortingOrder = 1000;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -60,6 +61,26 @@ static float SvgAspect(const std::string& text) {
   } catch (const std::exception&) {
   }
   return 0;
+}
+
+void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return;
+  auto old = entries_.find(name);
+  if (old != entries_.end()) {
+    for (auto& e : old->second) {
+      SDL_DestroyTexture(e.texture);
+      SDL_FreeSurface(e.surface);
+    }
+    entries_.erase(old);
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                rgba.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+  failed_.erase(name);
+  files_[name] = std::string();  // known, and not a vector image
+  Insert(name, s);
 }
 
 const std::string* ImageCache::FileBytes(const std::string& image) {

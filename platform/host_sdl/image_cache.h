@@ -48,6 +48,8 @@ class ImageCache {
   // pictures the host composes itself (the painted mask).
   SDL_Surface* Rasterise(const std::string& image, int w, int h);
   // Marks the end of a frame: old, unused textures may go once over budget.
+  // A picture from memory, served under `name` like an image file (never evicted to disk).
+  void SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h);
   void EndFrame();
   void Clear();
   size_t textureBytes() const { return bytes_; }

@@ -167,6 +167,9 @@ HostServices SdlHost::Services(Engine& engine) {
     Camera::screenHeight = h0;
     return renderer_->RenderToPixels(list, rgba);
   };
+  s.showImage = [this](const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
+    renderer_->images().SetMemoryImage(name, rgba, w, h);
+  };
   s.encodeImage = [](const std::vector<uint8_t>& rgba, int w, int h, const std::string& format, int quality,
                      std::vector<uint8_t>* out) { return EncodeImage(rgba, w, h, format, quality, out); };
   s.decodeImage = [](const std::vector<uint8_t>& in, std::vector<uint8_t>* rgba, int* w, int* h) {

@@ -17,6 +17,9 @@ struct HostServices {
   std::function<bool(const std::vector<uint8_t>& rgba, int width, int height, const std::string& format,
                      int quality, std::vector<uint8_t>* encoded)>
       encodeImage;
+  // Makes a picture in memory drawable as a sprite image named `name` (e.g. "mem:photo"),
+  // replacing an earlier picture of that name. RGBA rows, top to bottom.
+  std::function<void(const std::string& name, const std::vector<uint8_t>& rgba, int width, int height)> showImage;
   // Decodes a PNG or JPEG into RGBA rows.
   std::function<bool(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba, int* width, int* height)>
       decodeImage;
