@@ -208,6 +208,20 @@ TEST_F(Baklava1Test, ExactlyOneHundredStirSteps) {
   EXPECT_NEAR(Field("currentFillAmountValue").get<float>(), 1.f, 1e-5);
 }
 
+TEST_F(Baklava1Test, PressAndReleaseInOneFrameKeepsTheItemUntilTheNextRelease) {
+  WaitIdle();
+  d.Tap(Pos("SugarBowl"));  // down and up in the same frame: only the pick-up runs
+  EXPECT_EQ(level->held(), d.Find("SugarBowl"));
+  EXPECT_TRUE(level->isStopped());
+  d.Step(5);
+  EXPECT_EQ(level->held(), d.Find("SugarBowl"));
+  d.Press(Pos("Lemon"));  // a press while stop is set picks nothing
+  EXPECT_EQ(level->held(), d.Find("SugarBowl"));
+  d.Release();
+  EXPECT_EQ(level->held(), nullptr);
+  EXPECT_FALSE(level->isStopped());
+}
+
 TEST_F(Baklava1Test, ReleaseWithNothingHeldDoesNotStopALoop) {
   WaitIdle();
   DropInPan("SugarBowl");
