@@ -25,7 +25,7 @@ void SetText(UIText* t, const std::string& text) {
 bool Tapped(UIButton* button, const Camera* cam) {
   if (!button || !cam || !button->object()->activeInHierarchy()) return false;
   const Input& in = engine().input;
-  if (!in.GetMouseButtonUp()) return false;
+  if (!in.RawUp()) return false;
   Vec3 p = cam->ScreenToWorldPoint(in.mousePosition());
   p.z = button->object()->position().z;
   return button->bounds().Contains(p);
@@ -37,10 +37,10 @@ void AdOverlay::Update() {
   MobAdsNetwork* ads = MobAdsNetwork::instance;
   AdsRuntime* runtime = ads ? ads->runtime() : nullptr;
   if (!runtime) {
+    engine().input.SetCaptured(false);
     Show(banner, false);
     Show(interstitial, false);
     Show(rewarded, false);
-    HoldTime(false);
     return;
   }
   ads_sdk::AdsSdk& sdk = runtime->sdk();
@@ -61,6 +61,8 @@ void AdOverlay::Update() {
   }
 
   ads_sdk::PresentationState state = sdk.Presentation();
+  // A full-screen ad takes the pointer from the scene underneath, as the real one would.
+  engine().input.SetCaptured(state.interstitial.has_value() || state.rewarded.has_value());
   Show(banner, !state.banners.empty());
   if (!state.banners.empty() && banner) {
     const ads_sdk::BannerPresentation& shown = state.banners.back();
@@ -91,22 +93,6 @@ void AdOverlay::Update() {
     SetText(rewardedCountdown, std::to_string(seconds));
     SetText(rewardedUnit, "ad unit " + state.rewarded->unit);
   }
-
-  HoldTime(state.appPaused);
-}
-
-void AdOverlay::OnDisable() { HoldTime(false); }
-
-void AdOverlay::HoldTime(bool hold) {
-  if (hold == timeHeld) return;
-  Clock& clock = engine().clock;
-  if (hold) {
-    heldTimeScale_ = clock.timeScale;
-    clock.timeScale = 0;
-  } else {
-    clock.timeScale = heldTimeScale_;
-  }
-  timeHeld = hold;
 }
 
 }  // namespace ss

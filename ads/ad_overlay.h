@@ -1,9 +1,13 @@
 // AdOverlay: draws what the SDK's test ads look like right now, from the SDK's
 // presentation state: the banner strip, the full-screen interstitial with its
 // close cross, and the rewarded ad with its countdown. It lives with the ad
-// manager across scenes, follows the camera, passes the player's taps on the
-// ads back to the SDK, and holds the game's time while the SDK asks the app
-// to pause for a full-screen ad.
+// manager across scenes, follows the camera and passes the player's taps on
+// the ads back to the SDK.
+//
+// The game's time goes on under a full-screen ad although the SDK asks the app
+// to pause (PresentationState::appPaused): a scene's fader runs on game time
+// and draws over everything, so holding the time would leave the ad under a
+// dark screen.
 #pragma once
 
 #include "platform/scene/behaviour.h"
@@ -27,7 +31,6 @@ class AdOverlay : public Behaviour {
   Ref<UIText> rewardedUnit;
 
   void Update() override;
-  void OnDisable() override;
 
   void Fields(FieldVisitor& v) override {
     v.Public("banner", banner);
@@ -40,13 +43,7 @@ class AdOverlay : public Behaviour {
     v.Public("rewardedClose", rewardedClose);
     v.Public("rewardedCountdown", rewardedCountdown);
     v.Public("rewardedUnit", rewardedUnit);
-    v.Private("timeHeld", timeHeld);
   }
-
- private:
-  void HoldTime(bool hold);
-  bool timeHeld = false;
-  float heldTimeScale_ = 1;
 };
 
 }  // namespace ss

@@ -1,42 +1,47 @@
-// The recording stand-in for the ad manager.
+// The shell's ad calls, answered by the ad manager (MobAdsNetwork::instance).
+// A scene without the manager has nobody to answer: its calls are only recorded.
 #include "shell/ad_service.h"
 
-#include "platform/core/log.h"
-#include "platform/engine/engine.h"
+#include "ads/mob_ads_network.h"
 
 namespace ss {
 namespace {
 
-struct RunState {
-  bool initialized = false;
-  std::vector<std::string> calls;
-};
-
-RunState& State() {
-  static RunState s;
-  return s;
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
 }
 
-void Record(const std::string& call) {
-  State().calls.push_back(call);
-  Log("Ads (stand-in): " + call);
-  engine().trace.Emit("ad", {{"call", call}});
-}
+MobAdsNetwork* Manager() { return MobAdsNetwork::instance; }
 
 }  // namespace
 
-bool AdService::initialized() { return State().initialized; }
-
-void AdService::InitializeAds() {
-  Record("InitializeAds");
-  State().initialized = true;  // the stand-in's start completes at once
+bool AdService::initialized() {
+  MobAdsNetwork* ads = Manager();
+  return ads && ads->initialized;
 }
 
-void AdService::ShowInterstitial() { Record("ShowInterstitial"); }
-void AdService::ShowBanner() { Record("showBanner"); }
-void AdService::HideBanner() { Record("HideBanner"); }
+void AdService::InitializeAds() {
+  Calls().push_back("InitializeAds");
+  if (MobAdsNetwork* ads = Manager()) ads->InitializeAds();
+}
 
-const std::vector<std::string>& AdService::calls() { return State().calls; }
-void AdService::ResetForNewRun() { State() = RunState{}; }
+void AdService::ShowInterstitial() {
+  Calls().push_back("ShowInterstitial");
+  if (MobAdsNetwork* ads = Manager()) ads->ShowInterstitial();
+}
+
+void AdService::ShowBanner() {
+  Calls().push_back("showBanner");
+  if (MobAdsNetwork* ads = Manager()) ads->showBanner();
+}
+
+void AdService::HideBanner() {
+  Calls().push_back("HideBanner");
+  if (MobAdsNetwork* ads = Manager()) ads->HideBanner();
+}
+
+const std::vector<std::string>& AdService::calls() { return Calls(); }
+void AdService::ResetForNewRun() { Calls().clear(); }
 
 }  // namespace ss

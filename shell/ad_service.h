@@ -1,7 +1,7 @@
 // AdService: the few ad calls the shell makes (start the ads, hide the banner,
-// show an interstitial). Until the ad manager is wired in, a stand-in answers:
-// it logs each call, records it in the trace as {"event": "ad", "call": ...}
-// and reports the ads as started as soon as they are asked to start.
+// show an interstitial), passed to the ad manager. The ads start when the SDK
+// answers, a fraction of a second after InitializeAds; the trace records what
+// the SDK is asked and answers ({"event": "ad", "call"|"sdk_event": ...}).
 #pragma once
 
 #include <string>
@@ -19,8 +19,9 @@ struct AdService {
 
   // The calls made in this run, oldest first (tests read them).
   static const std::vector<std::string>& calls();
-  // A new run of the game: nothing started, nothing called. Process start does this
-  // by itself; tests that stand for a restart call it.
+  // A new run of the game: nothing called yet. (The ads of the old run went with
+  // its manager.) Process start does this by itself; tests that stand for a
+  // restart call it.
   static void ResetForNewRun();
 };
 

@@ -11,7 +11,12 @@
 //   {"hold": TARGET, "seconds": S}                        press and keep holding, then release
 // TARGET is "x y" (world) or "@Path" / "@Class.field" / "@Class.list[i]"; an object
 // target means the centre of its box collider, else of its sprite, else its position.
+// Any step may carry "if_pref": KEY and/or "unless_pref": KEY: it is skipped unless the
+// preference KEY holds 1 (or unless it does not).
 // Every wait has "max_seconds" (default 30): past it the player gives up with a log line.
+// assets/walkthroughs/interrupts/always.json lists what the player deals with whenever
+// it shows, in any scene, between gestures: {"interrupts": [{"when_active": PATH, "tap": TARGET}]}
+// (a full-screen test ad's close button, for example).
 #include "platform/autoplay/auto_player.h"
 
 #include <algorithm>
@@ -122,8 +127,46 @@ struct AutoPlayer::Impl {
     done = true;
   }
 
+  json interrupts;
+  int interruptFrame = -1;  // 0: the interrupt's press went down last frame
+
+  void LoadInterrupts() {
+    std::string text, err;
+    interrupts = json::array();
+    if (!e.assets.ReadText("walkthroughs/interrupts/always.json", &text, &err)) return;
+    json doc = json::parse(text, nullptr, false);
+    if (!doc.is_discarded() && doc.contains("interrupts") && doc["interrupts"].is_array()) interrupts = doc["interrupts"];
+  }
+
+  bool MidGesture() const {
+    if (index >= steps.size() || frame == 0) return false;
+    const json& st = steps[index];
+    return st.contains("tap") || st.contains("drag") || st.contains("rub") || st.contains("hold");
+  }
+
+  // Taps whatever interrupt shows; true when this frame went to it.
+  bool HandleInterrupts(FrameInput& in) {
+    if (interrupts.is_null()) LoadInterrupts();
+    if (interruptFrame == 0) {
+      Send(in, PointerEvent::Up, pointer);
+      interruptFrame = -1;
+      return true;
+    }
+    if (MidGesture()) return false;
+    for (const json& it : interrupts) {
+      SceneObject* o = e.world.FindPath(it.value("when_active", ""));
+      Vec3 p;
+      if (!o || !o->activeInHierarchy() || !Point(it["tap"], &p)) continue;
+      Send(in, PointerEvent::Down, p);
+      interruptFrame = 0;
+      return true;
+    }
+    return false;
+  }
+
   void Feed(FrameInput& in) {
     if (done) return;
+    if (!e.loadedScenes().empty() && e.loadedScenes().back().id == sceneId && HandleInterrupts(in)) return;
     const auto& loaded = e.loadedScenes();
     if (loaded.empty()) return;
     if (loaded.back().id != sceneId) {
@@ -146,6 +189,11 @@ struct AutoPlayer::Impl {
       return;
     }
     const json& st = steps[index];
+    if (frame == 0 && ((st.contains("if_pref") && e.prefs.GetInt(st["if_pref"].get<std::string>()) != 1) ||
+                       (st.contains("unless_pref") && e.prefs.GetInt(st["unless_pref"].get<std::string>()) == 1))) {
+      Next();
+      return;
+    }
     double elapsed = e.clock.time - stepStart;
     double limit = st.value("max_seconds", 30.0);
     status = scene + ": step " + std::to_string(index + 1) + " " + st.dump();

@@ -23,15 +23,22 @@ struct FrameInput {
 class Input {
  public:
   void BeginFrame(const FrameInput& in);
-  bool GetMouseButtonDown() const { return down_; }
-  bool GetMouseButton() const { return held_; }
-  bool GetMouseButtonUp() const { return up_; }
+  bool GetMouseButtonDown() const { return down_ && !captured_; }
+  bool GetMouseButton() const { return held_ && !captured_; }
+  bool GetMouseButtonUp() const { return up_ && !captured_; }
   Vec3 mousePosition() const { return {pos_.x, pos_.y, 0}; }
-  bool GetBackKeyDown() const { return back_; }
+  bool GetBackKeyDown() const { return back_ && !captured_; }
+
+  // A full-screen overlay (a test ad) takes the pointer and the back key from the
+  // scene while it shows; it reads them itself through the raw state.
+  void SetCaptured(bool captured) { captured_ = captured; }
+  bool captured() const { return captured_; }
+  bool RawDown() const { return down_; }
+  bool RawUp() const { return up_; }
   int eventCount() const { return events_; }
 
  private:
-  bool down_ = false, up_ = false, held_ = false, back_ = false, physicallyDown_ = false;
+  bool down_ = false, up_ = false, held_ = false, back_ = false, physicallyDown_ = false, captured_ = false;
   Vec2 pos_;
   int events_ = 0;
 };

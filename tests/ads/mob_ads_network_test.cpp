@@ -129,15 +129,15 @@ TEST(MobAdsNetwork, ShowInterstitialBeforeTheStartOrWhileLoadingShowsNothing) {
   EXPECT_EQ(CountAd(g.d, "interstitial", "show"), 0);
   EXPECT_FALSE(g.sdk().Presentation().interstitial.has_value());
   EXPECT_FALSE(g.d.Find("Ads/AdOverlay/Interstitial")->activeSelf());
-  // Once loaded, it shows, and the game's time is held until it closes.
+  // Once loaded, it shows until the player closes it.
   g.ads()->ShowInterstitial();
   g.d.Step();
   EXPECT_EQ(CountAd(g.d, "interstitial", "show"), 1);
   EXPECT_TRUE(g.d.Find("Ads/AdOverlay/Interstitial")->activeSelf());
-  EXPECT_EQ(g.d.e().clock.timeScale, 0.f);
+  g.d.StepSeconds(3);
+  EXPECT_TRUE(g.d.Find("Ads/AdOverlay/Interstitial")->activeSelf());
   CloseShownInterstitial(g);
   EXPECT_FALSE(g.d.Find("Ads/AdOverlay/Interstitial")->activeSelf());
-  EXPECT_EQ(g.d.e().clock.timeScale, 1.f);
 }
 
 TEST(MobAdsNetwork, StartingTwiceBeforeTheSdkAnswersStartsItTwice) {

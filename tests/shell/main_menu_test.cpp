@@ -46,7 +46,7 @@ TEST(MainMenu, FirstRunShowsThePopupAndLaterRunsStartTheAdsAtOnce) {
   {
     auto d = StartGame(data.path);
     ASSERT_TRUE(d->LoadScene("1.MainMenu"));
-    d->Step();
+    d->StepSeconds(1);  // the ads count as started once the SDK has answered
     EXPECT_TRUE(d->Logged("2nd Time Play"));
     EXPECT_FALSE(d->Logged("1st Time Play"));
     EXPECT_FALSE(Active(*d, "PrivacyPopup"));
