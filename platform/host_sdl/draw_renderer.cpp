@@ -34,6 +34,22 @@ bool Upright(const DrawVertex v[4]) {
          std::fabs(v[0].v - v[1].v) < 1e-6f && std::fabs(v[2].v - v[3].v) < 1e-6f;
 }
 
+// A rectangle turned by a quarter or half turn: its corners sit on an upright box on
+// screen while its picture is turned. SDL's software triangles take such a quad for a
+// plain copy and lose the turn, so it is drawn as a turned copy instead.
+bool QuarterTurned(const DrawVertex v[4]) {
+  constexpr float e = 0.01f;
+  auto onBox = [&](float a, float b0, float b1) { return std::fabs(a - b0) < e || std::fabs(a - b1) < e; };
+  float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
+  for (int i = 1; i < 4; ++i) {
+    if (std::fabs(v[i].x - xs[0]) >= e) xs[1] = v[i].x;
+    if (std::fabs(v[i].y - ys[0]) >= e) ys[1] = v[i].y;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (!onBox(v[i].x, xs[0], xs[1]) || !onBox(v[i].y, ys[0], ys[1])) return false;
+  return !Upright(v);
+}
+
 }  // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot)
@@ -185,6 +201,33 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     SDL_SetTextureAlphaMod(tex, col.a);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
     else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return;
+  }
+  if (software_ && tex && QuarterTurned(v)) {
+    // The picture's own top edge runs from corner 3 to corner 2; its left edge from 3 to 0.
+    float w = Dist(v[3], v[2]), h = Dist(v[3], v[0]);
+    if (w < 0.5f || h < 0.5f) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    float uL = std::min(v[3].u, v[2].u), uR = std::max(v[3].u, v[2].u);
+    float vT = std::min(v[3].v, v[0].v), vB = std::max(v[3].v, v[0].v);
+    int flip = SDL_FLIP_NONE;
+    if (v[3].u > v[2].u) flip |= SDL_FLIP_HORIZONTAL;
+    if (v[3].v > v[0].v) flip |= SDL_FLIP_VERTICAL;
+    // A mirrored quad (negative scale) is a turn plus a vertical flip.
+    float cross = (v[2].x - v[3].x) * (v[0].y - v[3].y) - (v[2].y - v[3].y) * (v[0].x - v[3].x);
+    if (cross < 0) flip ^= SDL_FLIP_VERTICAL;
+    SDL_Rect src{static_cast<int>(std::lround(uL * tw)), static_cast<int>(std::lround(vT * th)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(uR * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(vB * th)) - src.y);
+    float cx = (v[0].x + v[2].x) / 2, cy = (v[0].y + v[2].y) / 2;
+    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    double angle = std::atan2(v[2].y - v[3].y, v[2].x - v[3].x) * 180.0 / 3.14159265358979323846;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return;

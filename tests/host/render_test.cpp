@@ -72,6 +72,26 @@ TEST(HostRender, ATurnedFullScreenPictureKeepsItsTextureInPlace) {
   }
 }
 
+TEST(HostRender, AQuarterTurnKeepsThePictureTurned) {
+  // Exactly 90 degrees: the corners sit on an upright box while the picture is turned.
+  RenderHarness h("Shapes", 1440, 960);
+  h.Find("Red")->SetActive(false);
+  SceneObject* halves = h.Find("Halves");
+  halves->SetActive(true);
+  halves->SetLocalScale({0.25f, 0.25f, 1});  // a sprite-sized picture, 2.4 x 1.6
+  for (float turn : {90.f, -90.f}) {
+    SCOPED_TRACE(testing::Message() << "turn " << turn);
+    halves->SetLocalEulerAngles({0, 0, turn});
+    Picture p = h.Render();
+    // A quarter turn to the left takes the left (red) half to the bottom; to the right, to the top.
+    bool redAtBottom = turn > 0;
+    for (int x : {670, 720, 770}) {
+      for (int y : {330, 430}) EXPECT_TRUE(redAtBottom ? Bluish(p.At(x, y)) : Reddish(p.At(x, y))) << x << "," << y;
+      for (int y : {530, 630}) EXPECT_TRUE(redAtBottom ? Reddish(p.At(x, y)) : Bluish(p.At(x, y))) << x << "," << y;
+    }
+  }
+}
+
 TEST(HostRender, HigherOrderAndDragLayerDrawOnTop) {
   RenderHarness h("Shapes");
   SceneObject* blue = h.Find("Blue");
