@@ -5,6 +5,9 @@
 #include "ads/mob_ads_network.h"
 #include "platform/scene/script_registry.h"
 #include "recipes/baklava/Baklava_1.h"
+#include "recipes/baklava/Baklava_2.h"
+#include "recipes/baklava/Baklava_3.h"
+#include "recipes/baklava/Baklava_4.h"
 #include "recipes/pavlova/FadeInWhilePlaying.h"
 #include "recipes/pavlova/PavlovaCakeMaking_1.h"
 #include "recipes/pavlova/PavlovaCakeMaking_2.h"
@@ -34,6 +37,9 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<SoundManager>();
   r.Register<TemplateScripts>();
   r.Register<Baklava_1>();
+  r.Register<Baklava_2>();
+  r.Register<Baklava_3>();
+  r.Register<Baklava_4>();
   r.Register<FadeInWhilePlaying>();
   r.Register<PavlovaCakeMaking_1>();
   r.Register<PavlovaCakeMaking_2>();

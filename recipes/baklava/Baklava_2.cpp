@@ -1,0 +1,193 @@
+// Baklava level 2: stove on, butter and oil into the pan, beat, stove off.
+#include "recipes/baklava/Baklava_2.h"
+
+namespace ss {
+
+namespace {
+// Every pick-up of this level shows the same hint, at the pan.
+constexpr Vec3 kHintFrom{0, -0.16f, 0}, kHintTo{0, 0.09f, 0};
+constexpr Vec3 kTilt{0, -28.37f, 0};
+constexpr float kExitY = -4.96f;
+}  // namespace
+
+// The record puts the loading bar between the progress value and isAllItemPoured.
+void Baklava_2::Fields(FieldVisitor& v) {
+  v.Public("plateCollider", plateCollider);
+  v.Public("buttonToTurnOnStove", buttonToTurnOnStove);
+  v.Public("stoveText", stoveText);
+  v.Private("isStoveOn", isStoveOn);
+  v.Public("buttonToTurnOffStove", buttonToTurnOffStove);
+  v.Private("isStoveOff", isStoveOff);
+  v.Public("butterBowl", butterBowl);
+  v.Public("butterLayerOnBowl", butterLayerOnBowl);
+  v.Public("oilBowlObject", oilBowlObject);
+  v.Public("oilLayerOnBowl", oilLayerOnBowl);
+  v.Public("handObject", handObject);
+  v.Public("mixtureLayer", mixtureLayer);
+  v.Public("finalMixtureImage", finalMixtureImage);
+  v.Private("currentFillAmountValue", currentFillAmountValue);
+  v.Public("loadingBarBg", loadingBarBg);
+  v.Public("loadingBarFillAmount", loadingBarFillAmount);
+  v.Private("isAllItemPoured", isAllItemPoured);
+  v.Public("oilPouringSound", oilPouringSound);
+  v.Public("butterPouringSound", butterPouringSound);
+  v.Public("eggBeatingSound", eggBeatingSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  v.Public("oilPS", oilPS);
+  v.Public("nextButton", nextButton);
+  v.Public("indicator", indicator);
+  v.Private("myCamera", myCamera);
+  v.Private("location", location);
+  v.Private("selectedItem", selectedItem);
+  v.Private("stop", stop);
+  v.Private("previousPosition", previousPosition);
+  v.Private("offset", offset);
+}
+
+void Baklava_2::Start() {
+  TakeCamera(false);  // this level keeps the camera's aspect as it is
+  ShowHint({0.88f, -1.68f, 0}, {0.88f, -1.47f, 0});
+}
+
+void Baklava_2::OnTouchBegin() {
+  TakeLocation();
+  if (stop) return;
+  if (!isStoveOn) {
+    if (ColliderHit(buttonToTurnOnStove)) TurnStoveOn();
+  } else if (isAllItemPoured) {
+    if (handObject) {
+      if (SpriteHit(handObject)) PickUpWithHint(handObject, kHintFrom, kHintTo);
+    } else if (!isStoveOff && ColliderHit(buttonToTurnOffStove)) {
+      Click();
+      isStoveOff = true;
+      HideHint();
+      stoveText->text = "0C";
+      ShowNextButton();
+    }
+  } else if (SpriteHit(butterBowl)) {
+    PickUpWithHint(butterBowl, kHintFrom, kHintTo);
+  } else if (SpriteHit(oilBowlObject)) {
+    PickUpWithHint(oilBowlObject, kHintFrom, kHintTo);
+  }
+}
+
+// The bowls come in only once the stove is on; touches wait for the oil bowl.
+void Baklava_2::TurnStoveOn() {
+  Click();
+  stop = true;
+  isStoveOn = true;
+  HideHint();
+  stoveText->text = "27C";
+  MoveYTo(butterBowl, -0.55f, 1);
+  MoveYTo(oilBowlObject, -0.69f, 1).WhenDone([this] { stop = false; });
+}
+
+void Baklava_2::OnTouchMoved() {
+  if (!selectedItem) return;
+  DragSelected();
+  if (!isAllItemPoured) {
+    const BoxBounds pan = plateCollider->bounds();
+    if (butterBowl && pan.Contains(butterBowl->position())) DropButter();
+    else if (oilBowlObject && pan.Contains(oilBowlObject->position())) DropOil();
+    return;
+  }
+  if (!handObject) return;
+  auto* beater = handObject->GetChild(0)->GetComponent<BoxCollider>();
+  if (!plateCollider->bounds().Intersects(beater->bounds())) {
+    Sound()->StopLoop();
+    return;
+  }
+  BeatStep();
+}
+
+// The bowl tips, the piece hops out into the middle of the pan and stays there.
+void Baklava_2::DropButter() {
+  Ref<SceneObject> bowl = TakeOutOfDrag();
+  Cheer();
+  JumpTo(bowl, {2.28f, -0.23f, 0}, 1, 1, 1).WhenDone([this, bowl] {
+    RotateTo(bowl, kTilt, 0.5f).WhenDone([this, bowl] {
+      Ref<SceneObject> piece = bowl->Find("itemLayer");
+      if (!piece) return;
+      piece->SetParent(plateCollider->object());
+      Sound()->PlayEffect(butterPouringSound);
+      LocalJumpTo(piece, {0, 0, 0}, 1, 1, 1).WhenDone([this, bowl, piece] {
+        SetSortingLayer(piece, "Default");
+        RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
+          MoveYTo(bowl, kExitY, 1);
+          butterBowl = nullptr;
+          stop = false;
+          Poof(magicPoofPS);
+          CheckAllItemPoured();
+        });
+      });
+    });
+  });
+}
+
+void Baklava_2::DropOil() {
+  SceneObject* bowl = TakeOutOfDrag();
+  Cheer();
+  PourRow row;
+  row.spot = {-0.87f, -0.26f, 0};
+  row.tilt = kTilt;
+  row.loop = oilPouringSound;
+  row.itemLayerTarget = Vec3{0.575f, -0.185f, 0};
+  row.whilePouring = [this] {
+    if (SceneObject* ps = oilBowlObject->Find("PS")) LocalMoveTo(ps, {0.575f, -0.185f, 0}, 2);
+  };
+  row.fillTarget = [this] { return ScaleTo(oilLayerOnBowl->object(), 1.f, 2); };
+  row.poof = magicPoofPS;
+  row.exitY = kExitY;
+  row.done = [this] {
+    oilBowlObject = nullptr;
+    stop = false;
+    CheckAllItemPoured();
+  };
+  Pour(bowl, row);
+}
+
+void Baklava_2::CheckAllItemPoured() {
+  if (butterBowl || oilBowlObject) return;
+  isAllItemPoured = true;
+  MoveYTo(handObject, -1.58f, 1).WhenDone([this] { loadingBarBg->SetActive(true); });
+}
+
+void Baklava_2::BeatStep() {
+  PlayLoopIfSilent(eggBeatingSound);
+  float& v = currentFillAmountValue;
+  v = v + 0.01f;
+  SetProgress(v);
+  const Color fade{1, 1, 1, 1 - 2 * v};
+  butterLayerOnBowl->color = fade;
+  oilLayerOnBowl->color = fade;
+  mixtureLayer->color = {1, 1, 1, 2 * v};
+  if (v < 0.5f) return;
+  static const std::vector<FlipRow> kFlips = {
+      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
+      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
+  };
+  ApplyFlipTable(mixtureLayer, v, kFlips);
+  if (v >= 0.99f) BeatingDone();
+}
+
+void Baklava_2::BeatingDone() {
+  mixtureLayer->SetSprite(finalMixtureImage);
+  Sound()->StopLoop();
+  selectedItem = nullptr;  // the hand is not snapped back
+  oilPS->Play();
+  HideHint();
+  loadingBarBg->SetActive(false);
+  Cheer();
+  MoveYTo(handObject, -5.12f, 1).WhenDone([this] {
+    handObject = nullptr;
+    stop = false;
+    Poof(fireworkPS);
+    ShowHint({-0.874f, -1.66f, 0}, {-0.874f, -1.47f, 0});
+  });
+}
+
+void Baklava_2::OnTouchEnded() { ReleaseSelected(); }
+
+}  // namespace ss

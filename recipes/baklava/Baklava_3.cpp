@@ -1,0 +1,385 @@
+// Baklava level 3: layer the baklava in the tray, then cut it.
+#include "recipes/baklava/Baklava_3.h"
+
+#include "platform/engine/engine.h"
+#include "shell/ad_service.h"
+
+namespace ss {
+
+namespace {
+constexpr Vec3 kTilt{0, -28.37f, 0};
+constexpr float kBowlExitY = -4.35f;
+// Every layering pick-up points at the tray.
+constexpr Vec3 kLayerHintFrom{-1.36f, -0.47f, 0}, kLayerHintTo{-1.36f, -0.09f, 0};
+// The hint over a marker while cutting.
+constexpr Vec3 kMarkerHintFrom{0, 0.55f, 0}, kMarkerHintTo{0, 0.7f, 0};
+
+Vec3 MarkerPosition(const Ref<BoxCollider>& m) { return m->object()->position(); }
+}  // namespace
+
+void Baklava_3::Fields(FieldVisitor& v) {
+  v.Public("trayObject", trayObject);
+  v.Private("currentSortingOrder", currentSortingOrder);
+  v.Public("part1RepeatTimes", part1RepeatTimes);
+  v.Public("isPart1Done", isPart1Done);
+  v.Public("tissueBoxPlate", tissueBoxPlate);
+  v.Public("tissuePaper", tissuePaper);
+  v.Private("isTissuePlaced", isTissuePlaced);
+  v.Public("oilBowl", oilBowl);
+  v.Public("oilSpoon", oilSpoon);
+  v.Public("oilBrush", oilBrush);
+  v.Public("oilLayerOnTrayForSpoon", oilLayerOnTrayForSpoon);
+  v.Private("currentOilLayerToSpoil", currentOilLayerToSpoil);
+  v.Public("oilLayerOnTrayForBrushing", oilLayerOnTrayForBrushing);
+  v.Private("currentOilLayerToBrush", currentOilLayerToBrush);
+  v.Private("isOilTouchToPaper", isOilTouchToPaper);
+  v.Private("isOilBrushToPaper", isOilBrushToPaper);
+  v.Public("pistaBowl", pistaBowl);
+  v.Public("pistaLayerOnTray", pistaLayerOnTray);
+  v.Private("currentPistaLayer", currentPistaLayer);
+  v.Private("isPistaDone", isPistaDone);
+  v.Public("isPart2Done", isPart2Done);
+  v.Public("handObject", handObject);
+  v.Public("lineObject", lineObject);
+  v.Private("currentLine", currentLine);
+  v.Public("arrayOfHorizontalPoints", arrayOfHorizontalPoints);
+  v.Public("arrayOfVerticalPoints", arrayOfVerticalPoints);
+  v.Public("oilPouringSound", oilPouringSound);
+  v.Public("cardimonPouringSound", cardimonPouringSound);
+  v.Public("mixingSound", mixingSound);
+  v.Public("VegeCutSound", VegeCutSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  CommonFields(v);
+}
+
+void Baklava_3::Start() {
+  TakeCamera(false);  // this level keeps the camera's aspect as it is
+  AdService::HideBanner();
+  MoveYTo(tissueBoxPlate, -1.07f, 1);
+  loadingBarBg->SetActive(true);
+}
+
+// --- helpers -----------------------------------------------------------------
+
+// The layering pick-up: the item jumps under the finger.
+void Baklava_3::Grab(SceneObject* item) {
+  selectedItem = item;
+  previousPosition = item->position();
+  stop = true;
+  item->SetPosition(location);
+  PauseTweens(item);
+  ShowHint(kLayerHintFrom, kLayerHintTo);
+  SetSortingLayer(item, "Drag_Layer");
+  offset = item->position() - PointerWorld();
+}
+
+// A clone of a template laid in the tray, drawn above every earlier layer.
+SpriteView* Baklava_3::LayerInTray(SceneObject* source, Vec3 where) {
+  SceneObject* layer = engine().world.Copy(source, where);
+  layer->SetActive(true);
+  layer->SetParent(trayObject->object());
+  auto* sprite = layer->GetComponent<SpriteView>();
+  sprite->sortingOrder = currentSortingOrder + 1;
+  currentSortingOrder += 1;
+  return sprite;
+}
+
+void Baklava_3::BurstAtTray(ParticleEffect* effect) {
+  if (Sound()) Sound()->PlayEffect(Sound()->hitPSEffect);
+  if (!effect) return;
+  effect->object()->SetPosition(trayObject->object()->position());
+  effect->Play();
+}
+
+std::vector<Ref<BoxCollider>>* Baklava_3::CurrentMarkers() {
+  if (!arrayOfHorizontalPoints.empty()) return &arrayOfHorizontalPoints;
+  if (!arrayOfVerticalPoints.empty()) return &arrayOfVerticalPoints;
+  return nullptr;
+}
+
+Vec3 Baklava_3::KnifePoint() const { return handObject->Find("KnifeCutPoint")->position(); }
+
+// --- touch begin -------------------------------------------------------------
+
+void Baklava_3::OnTouchBegin() {
+  TakeLocation();
+  if (stop) return;
+  if (!isPart1Done) {
+    if (!isTissuePlaced) {
+      if (SpriteHit(tissueBoxPlate)) {
+        Click();  // the grab of the new sheet makes no second click
+        SceneObject* sheet = engine().world.Copy(tissuePaper, location);
+        sheet->SetActive(true);
+        Grab(sheet);
+        return;
+      }
+    } else if (!isOilTouchToPaper) {
+      if (SpriteHit(oilSpoon)) {
+        Click();
+        Grab(oilSpoon);
+        return;
+      }
+    } else if (!isOilBrushToPaper) {
+      if (SpriteHit(oilBrush)) {
+        Click();
+        Grab(oilBrush);
+        return;
+      }
+    } else if (!isPistaDone) {
+      if (SpriteHit(pistaBowl)) {
+        Click();
+        Grab(pistaBowl);
+        return;
+      }
+    }
+  }
+  TakeKnife();
+}
+
+bool Baklava_3::TakeKnife() {
+  if (isPart2Done) return false;
+  std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
+  if (!markers || !SpriteHit(handObject)) return false;
+  Vec3 m0 = MarkerPosition((*markers)[0]);
+  PickUpWithHint(handObject, m0 + kMarkerHintFrom, m0 + kMarkerHintTo);
+  return true;
+}
+
+// --- touch moved -------------------------------------------------------------
+
+void Baklava_3::OnTouchMoved() {
+  if (!selectedItem) return;
+  DragSelected();
+  if (LayeringStep()) return;
+  CuttingStep();
+}
+
+bool Baklava_3::LayeringStep() {
+  if (isPart1Done) return false;
+  const BoxBounds tray = trayObject->bounds();
+  if (!isTissuePlaced) {
+    if (selectedItem && tray.Contains(selectedItem->position())) LaySheet();
+  } else if (!isOilTouchToPaper) {
+    if (tray.Contains(oilSpoon->position())) {
+      Ref<SceneObject> spoon = TakeOutOfDrag();
+      Cheer();
+      JumpTo(spoon, {-0.21f, 0.24f, 0}, 1, 1, 1).WhenDone([this] { OilPoured(); });
+      return true;
+    }
+  } else if (!isOilBrushToPaper) {
+    if (tray.Contains(oilBrush->GetChild(0)->position())) BrushStep();
+  } else if (!isPistaDone) {
+    if (tray.Contains(pistaBowl->position())) {
+      Ref<SceneObject> bowl = TakeOutOfDrag();
+      Cheer();
+      JumpTo(bowl, {-2.21f, 0.28f, 0}, 1, 1, 1).WhenDone([this] { PistachiosPoured(); });
+      return true;
+    }
+  }
+  return false;
+}
+
+// The sheet settles flat in the tray on top of everything laid so far.
+void Baklava_3::LaySheet() {
+  Ref<SceneObject> sheet = TakeOutOfDrag();
+  currentSortingOrder += 1;
+  for (auto* s : sheet->GetComponentsInActiveTree<SpriteView>()) {
+    s->sortingLayerName = "Default";
+    s->sortingOrder = currentSortingOrder;
+  }
+  Cheer();
+  sheet->SetParent(trayObject->object());
+  LocalMoveTo(sheet, {0, 0, 0}, 1);
+  ScaleTo(sheet, Vec3{1, 1, 1}, 1).WhenDone([this] {
+    BurstAtTray(magicPoofPS);
+    MoveYTo(tissueBoxPlate, -5.15f, 1).WhenDone([this] {
+      isTissuePlaced = true;
+      stop = false;
+      if (part1RepeatTimes != 0) {
+        MoveYTo(oilBowl, 0.42f, 1);
+        return;
+      }
+      isPart1Done = true;
+      loadingBarBg->SetActive(false);
+      MoveYTo(trayObject->object(), 0.28f, 1);
+      MoveYTo(handObject, -1.4f, 1);
+    });
+  });
+}
+
+void Baklava_3::OilPoured() {
+  Ref<SceneObject> spoon = oilSpoon;
+  RotateTo(spoon, kTilt, 0.5f).WhenDone([this, spoon] {
+    const Vec3 lip{-0.811f, -0.402f, 0};
+    if (SceneObject* ps = spoon->Find("PS")) {
+      if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
+      LocalMoveTo(ps, lip, 2);
+    }
+    Sound()->PlayLoop(oilPouringSound);
+    if (SceneObject* oil = spoon->Find("itemLayer")) {
+      ScaleTo(oil, 0.f, 2);
+      LocalMoveTo(oil, lip, 2);
+    }
+    currentOilLayerToBrush = LayerInTray(oilLayerOnTrayForBrushing, oilLayerOnTrayForBrushing->position());
+    currentOilLayerToSpoil = LayerInTray(oilLayerOnTrayForSpoon, oilLayerOnTrayForSpoon->position());
+    ScaleTo(currentOilLayerToSpoil->object(), Vec3{1, 1, 1}, 2).WhenDone([this, spoon] {
+      Sound()->StopLoop();
+      RotateTo(spoon, {0, 0, 0}, 0.5f).WhenDone([this, spoon] {
+        MoveTo(spoon, previousPosition, 1).WhenDone([this, spoon] { OilSpoonBack(spoon); });
+      });
+    });
+  });
+}
+
+// The spoon is back in its bowl; the bowl leaves with it and the brush comes in.
+void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
+  SetSortingLayer(spoon, "Default");
+  BurstAtTray(fireworkPS);
+  stop = false;
+  isOilTouchToPaper = true;
+  MoveYTo(oilBowl, kBowlExitY, 1).WhenDone([this, spoon] {
+    const Vec3 lip{-0.675f, -0.252f, 0};
+    if (SceneObject* ps = spoon->Find("PS")) ps->SetLocalPosition(lip);
+    if (SceneObject* oil = spoon->Find("itemLayer")) {
+      oil->SetLocalScale({1, 1, 1});
+      oil->SetLocalPosition(lip);
+    }
+    MoveYTo(oilBrush, -1.79f, 1);
+  });
+}
+
+// One frame of the brush tip in the tray: the film grows, the puddle goes.
+void Baklava_3::BrushStep() {
+  PlayLoopIfSilent(mixingSound);
+  float u = currentOilLayerToBrush->color.a + 0.01f;
+  currentOilLayerToBrush->color = {1, 1, 1, u};
+  currentOilLayerToSpoil->color = {1, 1, 1, 1 - u};
+  if (u < 1) return;
+  selectedItem = nullptr;
+  Sound()->StopLoop();
+  HideHint();
+  Cheer();
+  MoveYTo(oilBrush, -5.14f, 1).WhenDone([this] {
+    oilBrush->SetPosition({previousPosition.x, oilBrush->position().y, 0});
+    BurstAtTray(fireworkPS);
+    stop = false;
+    isOilBrushToPaper = true;
+    MoveYTo(pistaBowl, -1.12f, 1);
+  });
+}
+
+void Baklava_3::PistachiosPoured() {
+  Ref<SceneObject> bowl = pistaBowl;
+  RotateTo(bowl, kTilt, 0.5f).WhenDone([this, bowl] {
+    const Vec3 lip{-0.74f, -0.11f, 0};
+    if (SceneObject* ps = bowl->Find("PS")) {
+      if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
+      LocalMoveTo(ps, lip, 2);
+    }
+    Sound()->PlayLoop(cardimonPouringSound);
+    if (SceneObject* nuts = bowl->Find("itemLayer")) {
+      ScaleTo(nuts, 0.f, 2);
+      LocalMoveTo(nuts, lip, 2);
+    }
+    MoveXTo(bowl, 1.39f, 2);
+    currentPistaLayer = LayerInTray(pistaLayerOnTray, oilLayerOnTrayForBrushing->position());
+    ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2).WhenDone([this, bowl] {
+      Sound()->StopLoop();
+      RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
+        MoveTo(bowl, previousPosition, 1).WhenDone([this, bowl] { PistaBowlBack(bowl); });
+      });
+    });
+  });
+}
+
+void Baklava_3::PistaBowlBack(Ref<SceneObject> bowl) {
+  SetSortingLayer(bowl, "Default");
+  isPistaDone = true;
+  MoveYTo(bowl, kBowlExitY, 1).WhenDone([this, bowl] { CycleDone(bowl); });
+}
+
+// The pistachio bowl has left: the cycle is over and the plate of sheets comes back.
+void Baklava_3::CycleDone(Ref<SceneObject> bowl) {
+  if (SceneObject* ps = bowl->Find("PS")) ps->SetLocalPosition({0, 0, 0});
+  if (SceneObject* nuts = bowl->Find("itemLayer")) {
+    nuts->SetLocalScale({0.74f, 0.74f, 1});
+    nuts->SetLocalPosition({0, 0, 0});
+  }
+  isTissuePlaced = false;
+  isOilTouchToPaper = false;
+  isOilBrushToPaper = false;
+  isPistaDone = false;
+  stop = false;
+  part1RepeatTimes -= 1;
+  loadingBarFillAmount->SetFillAmount(loadingBarFillAmount->fillAmount() + 0.25f);
+  if (part1RepeatTimes == 0) loadingBarBg->SetActive(false);
+  MoveYTo(tissueBoxPlate, -1.07f, 1);
+}
+
+// --- cutting -----------------------------------------------------------------
+
+void Baklava_3::CuttingStep() {
+  if (isPart2Done) return;
+  std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
+  if (!markers) return;
+  std::vector<Ref<BoxCollider>>& L = *markers;
+  const Vec3 knife = KnifePoint();
+  if (!currentLine) {
+    if (!L[0]->bounds().Contains(knife)) return;
+    currentLine = engine().world.Copy(lineObject, knife);
+    currentLine->SetParent(trayObject->object());
+    auto* line = currentLine->GetComponent<LineDrawer>();
+    line->SetPosition(0, MarkerPosition(L[0]));
+    line->SetPosition(1, MarkerPosition(L[0]));
+    Vec3 m1 = MarkerPosition(L[1]);
+    ShowHint(m1 + kMarkerHintFrom, m1 + kMarkerHintTo);
+    return;
+  }
+  auto* line = currentLine->GetComponent<LineDrawer>();
+  line->SetPosition(1, knife);
+  if (!L[1]->bounds().Contains(knife)) return;
+  line->SetPosition(1, MarkerPosition(L[1]));
+  selectedItem = nullptr;
+  currentLine = nullptr;  // the finished line stays in the tray
+  HideHint();
+  Sound()->PlayEffect(VegeCutSound);
+  MoveTo(handObject, previousPosition, 1).WhenDone([this, markers] { CutDone(markers); });
+}
+
+void Baklava_3::CutDone(std::vector<Ref<BoxCollider>>* list) {
+  Cheer();
+  list->erase(list->begin(), list->begin() + 2);
+  if (!list->empty()) {
+    stop = false;
+  } else if (list == &arrayOfHorizontalPoints) {
+    RotateTo(handObject, {0, 0, 90}, 1, RotateMode::WorldAxisAdd);
+    MoveTo(handObject, {2.1f, 0.49f, 0}, 1).WhenDone([this] { stop = false; });
+  } else {
+    RotateTo(handObject, {0, 0, 0}, 1);
+    MoveTo(handObject, {3.16f, -1.22f, 0}, 1).WhenDone([this] {
+      MoveYTo(handObject, -7.23f, 1).WhenDone([this] {
+        ShowNextButton();
+        stop = false;
+      });
+    });
+  }
+}
+
+// --- touch ended -------------------------------------------------------------
+
+void Baklava_3::OnTouchEnded() {
+  if (!selectedItem) return;
+  Ref<SceneObject> item = selectedItem;
+  ReleaseSelected();
+  // A sheet let go outside the tray is thrown away; the next press takes a new one.
+  if (!isTissuePlaced && !isPart1Done) engine().world.Destroy(item);
+  // A cut must be started again at its first marker.
+  if (!isPart2Done && currentLine) {
+    engine().world.Destroy(currentLine);
+    currentLine = nullptr;
+  }
+}
+
+}  // namespace ss
