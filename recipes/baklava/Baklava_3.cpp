@@ -374,7 +374,8 @@ void Baklava_3::OnTouchEnded() {
   Ref<SceneObject> item = selectedItem;
   ReleaseSelected();
   // A sheet let go outside the tray is thrown away; the next press takes a new one.
-  if (!isTissuePlaced && !isPart1Done) engine().world.Destroy(item);
+  // (Only a sheet: the knife hand, out of view while layering, is never thrown away.)
+  if (!isTissuePlaced && !isPart1Done && item != handObject) engine().world.Destroy(item);
   // A cut must be started again at its first marker.
   if (!isPart2Done && currentLine) {
     engine().world.Destroy(currentLine);

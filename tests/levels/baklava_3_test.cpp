@@ -158,6 +158,18 @@ TEST_F(Baklava3Test, ASheetLetGoOutsideIsThrownAwayOtherItemsGoBack) {
   EXPECT_EQ(d.Find("OilBowl/Spoon")->GetComponent<SpriteView>()->sortingLayerName, "Default");
 }
 
+TEST_F(Baklava3Test, TheKnifeHandWaitingOutOfViewIsNeverThrownAway) {
+  Start();
+  // A press that reaches the waiting hand while layering (no child can, but a
+  // pointer can) picks it up; letting go must not throw it away like a sheet.
+  Ref<SceneObject> hand = level->handObject;
+  d.Press(Pos("Hand"));
+  d.Release();
+  ASSERT_NE(hand.get(), nullptr);
+  d.Step();
+  EXPECT_NE(hand.get(), nullptr);
+}
+
 TEST_F(Baklava3Test, BrushingCountsOnlyFramesWithTheTipInTheTray) {
   Start();
   LaySheet();
