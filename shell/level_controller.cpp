@@ -12,6 +12,10 @@ void LevelController::CommonFields(FieldVisitor& v) {
   v.Public("loadingBarFillAmount", loadingBarFillAmount);
   v.Public("nextButton", nextButton);
   v.Public("indicator", indicator);
+  PrivateRecord(v);
+}
+
+void LevelController::PrivateRecord(FieldVisitor& v) {
   v.Private("myCamera", myCamera);
   v.Private("location", location);
   v.Private("selectedItem", selectedItem);

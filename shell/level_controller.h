@@ -79,6 +79,8 @@ class LevelController : public Behaviour {
 
   // The common record in its order, for the level's Fields().
   void CommonFields(FieldVisitor& v);
+  // Its private part alone (myCamera ... offset), for levels that place the rest elsewhere.
+  void PrivateRecord(FieldVisitor& v);
   // Start: myCamera = the main camera; optionally fixes its aspect at 1.5.
   void TakeCamera(bool fixAspect);
 

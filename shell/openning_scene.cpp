@@ -24,12 +24,7 @@ void OpenningScene::Fields(FieldVisitor& v) {
   v.Public("nextButton", nextButton);
   v.Public("indicator", indicator);
   v.Public("arrayOfInstructionSounds", arrayOfInstructionSounds);
-  v.Private("myCamera", myCamera);
-  v.Private("location", location);
-  v.Private("selectedItem", selectedItem);
-  v.Private("stop", stop);
-  v.Private("previousPosition", previousPosition);
-  v.Private("offset", offset);
+  PrivateRecord(v);
 }
 
 void OpenningScene::Start() {

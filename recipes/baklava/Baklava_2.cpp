@@ -38,12 +38,7 @@ void Baklava_2::Fields(FieldVisitor& v) {
   v.Public("oilPS", oilPS);
   v.Public("nextButton", nextButton);
   v.Public("indicator", indicator);
-  v.Private("myCamera", myCamera);
-  v.Private("location", location);
-  v.Private("selectedItem", selectedItem);
-  v.Private("stop", stop);
-  v.Private("previousPosition", previousPosition);
-  v.Private("offset", offset);
+  PrivateRecord(v);
 }
 
 void Baklava_2::Start() {

@@ -29,12 +29,7 @@ void PavlovaCakeMaking_1::Fields(FieldVisitor& v) {
   // The common record without the progress bar: this level has none.
   v.Public("nextButton", nextButton);
   v.Public("indicator", indicator);
-  v.Private("myCamera", myCamera);
-  v.Private("location", location);
-  v.Private("selectedItem", selectedItem);
-  v.Private("stop", stop);
-  v.Private("previousPosition", previousPosition);
-  v.Private("offset", offset);
+  PrivateRecord(v);
 }
 
 void PavlovaCakeMaking_1::Start() {

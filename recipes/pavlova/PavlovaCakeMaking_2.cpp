@@ -36,12 +36,7 @@ void PavlovaCakeMaking_2::Fields(FieldVisitor& v) {
   v.Public("smokePoofPS", smokePoofPS);
   v.Public("nextButton", nextButton);
   v.Public("indicator", indicator);
-  v.Private("myCamera", myCamera);
-  v.Private("location", location);
-  v.Private("selectedItem", selectedItem);
-  v.Private("stop", stop);
-  v.Private("previousPosition", previousPosition);
-  v.Private("offset", offset);
+  PrivateRecord(v);
 }
 
 void PavlovaCakeMaking_2::Start() {
