@@ -57,6 +57,47 @@ bool LevelController::ColliderHit(SceneObject* item) const {
   return item && ColliderHit(item->GetComponent<BoxCollider>());
 }
 
+void LevelController::Poof(ParticleEffect* effect, Vec3 where) {
+  if (Sound()) Sound()->PlayEffect(Sound()->hitPSEffect);
+  if (!effect) return;
+  effect->object()->SetPosition(where);
+  effect->Play();
+}
+
+void LevelController::OvenBake(const OvenRow& o) {
+  HideHint();
+  o.onButton->interactable = false;
+  if (Sound()) Sound()->PlayLoop(o.hum);
+  if (SceneObject* baked = o.tray->Find(o.bakedChild))
+    ColorTo(baked->GetComponent<SpriteView>(), {1, 1, 1, 1}, 3);
+  Ref<UIButton> off = o.offButton;
+  FillTo(o.bar, 1, 3).WhenDone([this, off] {
+    if (off) off->interactable = true;
+    ShowHint({0.932f, 1.199f, 0}, {0.932f, 1.306f, 0});
+  });
+}
+
+void LevelController::OvenUnload(const OvenRow& o, ParticleEffect* burst, std::function<void()> whenGone) {
+  if (Sound()) Sound()->StopLoop();
+  HideHint();
+  o.offButton->interactable = false;
+  o.closeDoor->SetActive(false);
+  o.openDoor->SetActive(true);
+  Cheer();
+  ScaleTo(o.tray, o.trayScaleOut, 1);
+  MoveTo(o.tray, {0, -1.6f, 0}, 1);
+  Ref<ParticleEffect> fx = burst;
+  RotateTo(o.tray, {0, 0, 0}, 1).WhenDone([this, o, fx, whenGone] {
+    if (!o.oven) return;
+    o.closeDoor->SetActive(true);
+    o.openDoor->SetActive(false);
+    SceneObject* oven = o.oven->object();
+    Poof(fx, oven->position());
+    JumpTo(oven, {0, -0.38f, 0}, 1, 1, 1);
+    ScaleTo(oven, 0.f, 1).WithEase(Ease::OutBack).WhenDone(whenGone);
+  });
+}
+
 void LevelController::Click() {
   if (Sound()) Sound()->PlayEffect(Sound()->buttonClick);
 }

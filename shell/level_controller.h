@@ -45,6 +45,18 @@ struct PourRow {
   std::function<void()> done;           // after the item has started leaving
 };
 
+// The oven of a baking level, as the level's fields name it.
+struct OvenRow {
+  Ref<BoxCollider> oven;
+  Ref<SceneObject> openDoor, closeDoor;
+  Ref<FillImage> bar;
+  Ref<UIButton> onButton, offButton;
+  Ref<SceneObject> tray;
+  SoundClipRef hum;
+  const char* bakedChild;  // the tray's child whose colour comes up while baking
+  float trayScaleOut = 1;  // the tray's scale as it comes out
+};
+
 // One row of a flip table: within the open interval (from, to) of the progress value.
 struct FlipRow {
   float from, to;
@@ -111,6 +123,7 @@ class LevelController : public Behaviour {
   void HideHint();
   void Cheer();
   void Poof(ParticleEffect* effect);
+  void Poof(ParticleEffect* effect, Vec3 where);  // the burst placed elsewhere than the centre
   void Click();
   void SetSortingLayer(SceneObject* item, const char* layer);
   void RaiseSortingOrder(SceneObject* item, int delta);
@@ -123,6 +136,12 @@ class LevelController : public Behaviour {
   // Shared steps.
   void Pour(SceneObject* item, const PourRow& row);
   static void ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table);
+  // The on button: hint hidden, button off, the hum, the tray's layer bakes while the
+  // bar fills over 3 s; then the off button works and the hint points at it.
+  void OvenBake(const OvenRow& o);
+  // The off button: hum off, the door opens, a cheer, the tray comes out to (0, -1.6);
+  // the door shuts, a burst at the oven, and the oven hops and shrinks away; then whenGone.
+  void OvenUnload(const OvenRow& o, ParticleEffect* burst, std::function<void()> whenGone);
 
  private:
   struct HintPath {

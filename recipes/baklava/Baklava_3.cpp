@@ -86,13 +86,6 @@ SpriteView* Baklava_3::LayerInTray(SceneObject* source, Vec3 where) {
   return sprite;
 }
 
-void Baklava_3::BurstAtTray(ParticleEffect* effect) {
-  if (Sound()) Sound()->PlayEffect(Sound()->hitPSEffect);
-  if (!effect) return;
-  effect->object()->SetPosition(trayObject->object()->position());
-  effect->Play();
-}
-
 std::vector<Ref<BoxCollider>>* Baklava_3::CurrentMarkers() {
   if (!arrayOfHorizontalPoints.empty()) return &arrayOfHorizontalPoints;
   if (!arrayOfVerticalPoints.empty()) return &arrayOfVerticalPoints;
@@ -193,7 +186,7 @@ void Baklava_3::LaySheet() {
   sheet->SetParent(trayObject->object());
   LocalMoveTo(sheet, {0, 0, 0}, 1);
   ScaleTo(sheet, Vec3{1, 1, 1}, 1).WhenDone([this] {
-    BurstAtTray(magicPoofPS);
+    Poof(magicPoofPS, trayObject->object()->position());
     MoveYTo(tissueBoxPlate, -5.15f, 1).WhenDone([this] {
       isTissuePlaced = true;
       stop = false;
@@ -236,7 +229,7 @@ void Baklava_3::OilPoured() {
 // The spoon is back in its bowl; the bowl leaves with it and the brush comes in.
 void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
   SetSortingLayer(spoon, "Default");
-  BurstAtTray(fireworkPS);
+  Poof(fireworkPS, trayObject->object()->position());
   stop = false;
   isOilTouchToPaper = true;
   MoveYTo(oilBowl, kBowlExitY, 1).WhenDone([this, spoon] {
@@ -263,7 +256,7 @@ void Baklava_3::BrushStep() {
   Cheer();
   MoveYTo(oilBrush, -5.14f, 1).WhenDone([this] {
     oilBrush->SetPosition({previousPosition.x, oilBrush->position().y, 0});
-    BurstAtTray(fireworkPS);
+    Poof(fireworkPS, trayObject->object()->position());
     stop = false;
     isOilBrushToPaper = true;
     MoveYTo(pistaBowl, -1.12f, 1);

@@ -48,7 +48,6 @@ class Baklava_3 : public LevelController {
   void Grab(SceneObject* item);
   bool TakeKnife();
   SpriteView* LayerInTray(SceneObject* source, Vec3 where);
-  void BurstAtTray(ParticleEffect* effect);
   // Layering steps; each returns true when it ends the frame.
   bool LayeringStep();
   void LaySheet();

@@ -30,13 +30,6 @@ void Baklava_4::Start() {
   MoveYTo(trayObject, -2.34f, 1);  // the tray can be grabbed while it comes in
 }
 
-void Baklava_4::BurstAtOven(ParticleEffect* effect) {
-  if (Sound()) Sound()->PlayEffect(Sound()->hitPSEffect);
-  if (!effect) return;
-  effect->object()->SetPosition(ovenObject->object()->position());
-  effect->Play();
-}
-
 void Baklava_4::OnTouchBegin() {
   TakeLocation();
   if (stop || isTrayPlacedToOven) return;
@@ -59,7 +52,7 @@ void Baklava_4::PutTrayIntoOven() {
   ScaleTo(trayObject, 0.7f, 1);
   MoveTo(trayObject, {0.029f, -0.745f, 0}, 1);
   RotateTo(trayObject, {41.48f, 0, 0}, 1).WhenDone([this] {
-    BurstAtOven(magicPoofPS);
+    Poof(magicPoofPS, ovenObject->object()->position());
     ovenOpenDoor->SetActive(false);
     ovenCloseDoor->SetActive(true);
     ovenOnButton->interactable = true;
@@ -67,39 +60,19 @@ void Baklava_4::PutTrayIntoOven() {
   });
 }
 
-void Baklava_4::TurnOnTheOven() {
-  HideHint();
-  ovenOnButton->interactable = false;
-  Sound()->PlayLoop(ovenWorkingSound);
-  if (SceneObject* cooked = trayObject->Find("cookedLayer"))
-    ColorTo(cooked->GetComponent<SpriteView>(), {1, 1, 1, 1}, 3);
-  FillTo(ovenLoadingBarFill, 1, 3).WhenDone([this] {
-    ovenOffButton->interactable = true;
-    ShowHint({0.932f, 1.199f, 0}, {0.932f, 1.306f, 0});
-  });
+OvenRow Baklava_4::Oven() const {
+  return {ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton, ovenOffButton,
+          trayObject, ovenWorkingSound, "cookedLayer", 0.88f};
 }
 
+void Baklava_4::TurnOnTheOven() { OvenBake(Oven()); }
+
 void Baklava_4::TurnOffTheOven() {
-  Sound()->StopLoop();
-  HideHint();
-  ovenOffButton->interactable = false;
-  ovenCloseDoor->SetActive(false);
-  ovenOpenDoor->SetActive(true);
-  Cheer();
-  ScaleTo(trayObject, 0.88f, 1);
-  MoveTo(trayObject, {0, -1.6f, 0}, 1);
-  RotateTo(trayObject, {0, 0, 0}, 1).WhenDone([this] {
-    ovenCloseDoor->SetActive(true);
-    ovenOpenDoor->SetActive(false);
-    BurstAtOven(fireworkPS);
-    SceneObject* oven = ovenObject->object();
-    JumpTo(oven, {0, -0.38f, 0}, 1, 1, 1);
-    ScaleTo(oven, 0.f, 1).WithEase(Ease::OutBack).WhenDone([this] {
-      stop = false;
-      MoveYTo(trayObject, -0.97f, 1).WhenDone([this] {
-        WriteCompletionMark();
-        ShowNextButton();
-      });
+  OvenUnload(Oven(), fireworkPS, [this] {
+    stop = false;
+    MoveYTo(trayObject, -0.97f, 1).WhenDone([this] {
+      WriteCompletionMark();
+      ShowNextButton();
     });
   });
 }

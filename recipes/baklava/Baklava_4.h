@@ -31,7 +31,7 @@ class Baklava_4 : public LevelController {
 
  private:
   void PutTrayIntoOven();
-  void BurstAtOven(ParticleEffect* effect);
+  OvenRow Oven() const;
 
   bool isTrayPlacedToOven = false;
 };

@@ -91,7 +91,7 @@ void PavlovaCakeMaking_1::LineTray() {
   tissue->SetParent(trayObject->object());
   LocalMoveTo(tissue, {0, 0, 0}, 1);
   ScaleTo(tissue, Vec3{1, 1, 1}, 1).WhenDone([this] {
-    HitBurstAt(fireworkPS, TrayPosition());
+    Poof(fireworkPS, TrayPosition());
     MoveYTo(tissueBox, -5.15f, 1).WhenDone([this] {
       stop = false;
       tissueBox = nullptr;
@@ -107,7 +107,7 @@ void PavlovaCakeMaking_1::PlacePot() {
   Cheer();
   pot->SetParent(trayObject->object());
   LocalMoveTo(pot, {0, 0, 0}, 1).WhenDone([this] {
-    HitBurstAt(magicPoofPS, TrayPosition());
+    Poof(magicPoofPS, TrayPosition());
     for (auto& dot : arrayOfDots) ColorTo(dot, {1, 1, 1, 1}, 1);
     MoveTo(handObject, {3.01f, -1.07f, 0}, 1);
     stop = false;  // the hand may be taken while it is still coming in
@@ -136,7 +136,7 @@ void PavlovaCakeMaking_1::CircleTraced() {
   Cheer();
   for (auto& dot : arrayOfDotsTemp) ColorTo(dot, {1, 1, 1, 0}, 1);
   ColorTo(originalCircleLine, {1, 1, 1, 1}, 1).WhenDone([this] {
-    HitBurstAt(magicPoofPS, TrayPosition());
+    Poof(magicPoofPS, TrayPosition());
     MoveYTo(handObject, -6.33f, 1).WhenDone([this] { MoveYTo(metalPot, -6.02f, 1); });
     MoveYTo(woodenBowl, -1.01f, 1);
   });
@@ -165,7 +165,7 @@ void PavlovaCakeMaking_1::SweepFlour(Ref<SceneObject> bowl) {
     if (ParticleEffect* fx = ChildEffect(bowl, "FlourPS")) fx->Stop();
     Sound()->StopLoop();
     RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
-      HitBurstAt(fireworkPS, TrayPosition());
+      Poof(fireworkPS, TrayPosition());
       MoveYTo(bowl, -5.2f, 1).WhenDone([this] { ShowNextButton(); });
     });
   });

@@ -96,7 +96,7 @@ Routine PavlovaCakeMaking_2::StopEggAnimation() {
   // The empty shell flies off the top; until it has gone it is still the current item.
   MoveYTo(eggObject, 4.09f, 1).WhenDone([this] {
     eggObject = nullptr;
-    HitBurstAt(magicPoofPS, {0, 0, 0});
+    Poof(magicPoofPS, {0, 0, 0});
     MoveYTo(sugerBowl, -0.55f, 1);
   });
 }
@@ -153,7 +153,7 @@ void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
         Sound()->StopLoop();
         if (!item) return;
         RotateTo(item, {0, 0, 0}, 0.5f).WhenDone([this, item, step, slot] {
-          HitBurstAt(step.endEffect, PlatePosition());
+          Poof(step.endEffect, PlatePosition());
           MoveYTo(item, -4.96f, 1);
           *slot = nullptr;
           stop = false;
@@ -207,7 +207,7 @@ void PavlovaCakeMaking_2::MixingDone() {
   loadingBarBg->SetActive(false);
   Cheer();
   MoveYTo(eggBeaterObject, -5.12f, 1).WhenDone([this] {
-    HitBurstAt(magicPoofPS, PlatePosition());
+    Poof(magicPoofPS, PlatePosition());
     ShowNextButton();
   });
 }

@@ -69,7 +69,7 @@ void PavlovaCakeMaking_3::PourMixture() {
         Sound()->StopLoop();
         if (!plate) return;
         RotateTo(plate, {0, 0, 0}, 0.5f).WhenDone([this, plate] {
-          HitBurstAt(magicPoofPS, plate->position());
+          Poof(magicPoofPS, plate->position());
           MoveYTo(plate, -4.96f, 1);
           mixturePlate = nullptr;
           stop = false;
@@ -101,7 +101,7 @@ void PavlovaCakeMaking_3::SpreadingDone() {
   Cheer();
   loadingBarBg->SetActive(false);
   MoveYTo(SpatulaObject, -4.96f, 1).WhenDone([this] {
-    HitBurstAt(fireworkPS, {0, 0, 0});
+    Poof(fireworkPS, {0, 0, 0});
     ShowNextButton();
   });
 }

@@ -87,7 +87,7 @@ void PavlovaCakeMaking_4::PutTrayIntoOven() {
   ScaleTo(trayObject, 0.7f, 1);
   MoveTo(trayObject, {0.029f, -0.745f, 0}, 1);
   RotateTo(trayObject, {41.48f, 0, 0}, 1).WhenDone([this] {
-    HitBurstAt(smokePoofPS, OvenPosition());
+    Poof(smokePoofPS, OvenPosition());
     ovenOpenDoor->SetActive(false);
     ovenCloseDoor->SetActive(true);
     ovenOnButton->interactable = true;
@@ -95,35 +95,15 @@ void PavlovaCakeMaking_4::PutTrayIntoOven() {
   });
 }
 
-void PavlovaCakeMaking_4::TurnOnTheOven() {
-  HideHint();
-  ovenOnButton->interactable = false;
-  Sound()->PlayLoop(ovenWorkingSound);
-  if (SceneObject* meringue = trayObject->Find("Pavlova layer"))
-    ColorTo(meringue->GetComponent<SpriteView>(), {1, 1, 1, 1}, 3);
-  FillTo(ovenLoadingBarFill, 1, 3).WhenDone([this] {
-    ovenOffButton->interactable = true;
-    ShowHint({0.932f, 1.199f, 0}, {0.932f, 1.306f, 0});
-  });
+OvenRow PavlovaCakeMaking_4::Oven() const {
+  return {ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton, ovenOffButton,
+          trayObject, ovenWorkingSound, "Pavlova layer", 1.f};
 }
 
+void PavlovaCakeMaking_4::TurnOnTheOven() { OvenBake(Oven()); }
+
 void PavlovaCakeMaking_4::TurnOffTheOven() {
-  Sound()->StopLoop();
-  HideHint();
-  ovenOffButton->interactable = false;
-  ovenCloseDoor->SetActive(false);
-  ovenOpenDoor->SetActive(true);
-  Cheer();
-  ScaleTo(trayObject, 1.f, 1);
-  MoveTo(trayObject, {0, -1.6f, 0}, 1);
-  RotateTo(trayObject, {0, 0, 0}, 1).WhenDone([this] {
-    ovenCloseDoor->SetActive(true);
-    ovenOpenDoor->SetActive(false);
-    HitBurstAt(fireworkPS, OvenPosition());
-    SceneObject* oven = ovenObject->object();
-    JumpTo(oven, {0, -0.38f, 0}, 1, 1, 1);
-    ScaleTo(oven, 0.f, 1).WithEase(Ease::OutBack).WhenDone([this] { OvenGone(); });
-  });
+  OvenUnload(Oven(), fireworkPS, [this] { OvenGone(); });
 }
 
 // The oven has popped away: the cone jumps in and painting is switched on.
@@ -155,7 +135,7 @@ void PavlovaCakeMaking_4::OnCreamComplete() {
   stop = false;
   mixtureLayer->Clear();
   JumpTo(creamConeObject, {-5.72f, -1.32f, 0}, 1, 1, 1).WhenDone([this] {
-    HitBurstAt(fireworkPS, OvenPosition());
+    Poof(fireworkPS, OvenPosition());
     MoveYTo(fruitPlate, -2.17f, 1);
     isCreamPasted = true;
   });
@@ -176,7 +156,7 @@ void PavlovaCakeMaking_4::FruitPoured(Ref<SceneObject> plate) {
   ScaleTo(fruitLayerOnCake, 0.8f, 3);
   RotateTo(plate, {0, 0, 0}, 1).WithDelay(3).WhenDone([this, plate] {
     Sound()->StopLoop();
-    HitBurstAt(fireworkPS, OvenPosition());
+    Poof(fireworkPS, OvenPosition());
     MoveYTo(plate, -4.33f, 1).WhenDone([this] {
       MoveYTo(trayObject, -1.44f, 1);
       ScaleTo(trayObject, 1.2f, 1).WhenDone([this] {

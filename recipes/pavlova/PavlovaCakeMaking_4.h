@@ -38,6 +38,7 @@ class PavlovaCakeMaking_4 : public LevelController {
   void OnTouchEnded() override;
   void TurnOnTheOven();
   void TurnOffTheOven();
+  OvenRow Oven() const;
   void OnCreamComplete();
   void Fields(FieldVisitor& v) override;
 

@@ -1,6 +1,5 @@
-// Small steps the four Pavlova levels share: a success burst placed at a point,
-// an animator state that is not restarted while it already plays, and the
-// particle effect on a named child.
+// Small steps the Pavlova levels share: an animator state that is not restarted
+// while it already plays, and the particle effect on a named child.
 #pragma once
 
 #include <string>
@@ -11,9 +10,6 @@
 #include "platform/scene/scene_object.h"
 
 namespace ss {
-
-// The success chime, and the effect moved to `where` and played.
-void HitBurstAt(ParticleEffect* effect, Vec3 where);
 
 // Plays the state unless it is already the current one: the levels ask for the
 // state of the moment on every frame, and restarting it each time would freeze it.
