@@ -4,14 +4,14 @@
 # processes, in a release build. Prints the figures; failing seeds leave their
 # replay files in the output folder.
 #   tools/monkey_long.sh [SESSIONS] [FRAMES] [JOBS]     (defaults 1000 5000 nproc)
-# Output folder: $MONKEY_OUT, default monkey-out. Build: $MONKEY_BUILD, default build-rel-monkey.
+# Build: $MONKEY_BUILD, default build-rel-monkey. Output folder: $MONKEY_OUT, default BUILD/monkey-out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sessions=${1:-1000}
 frames=${2:-5000}
 jobs=${3:-$(nproc)}
 build=${MONKEY_BUILD:-build-rel-monkey}
-out=${MONKEY_OUT:-monkey-out}
+out=${MONKEY_OUT:-$build/monkey-out}
 
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUGARSPOON_BUILD_BENCH=OFF \

@@ -1,6 +1,7 @@
 // Running and replaying monkey sessions.
 #include "tests/monkey/monkey_session.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -126,8 +127,15 @@ MonkeyResult ReplayMonkeyFile(const std::string& scene, uint64_t seed, const std
     r.failure = why;
     return r;
   }
+  // The session may have failed in a pause after its last event: the header
+  // ("# monkey session: scene S, seed N, F frames") says how long it ran.
   long long total = frames;
   if (!events.empty()) total = std::max(total, events.back().frame + 1);
+  std::ifstream head(file);
+  std::string first;
+  std::getline(head, first);
+  if (auto comma = first.rfind(", "); first.rfind("# monkey session:", 0) == 0 && comma != std::string::npos)
+    total = std::max(total, std::atoll(first.c_str() + comma + 2));
   ReplayPlayer player(std::move(events), file.string());
   Run(scene, seed, total, allowed, [&](long long frame, FrameInput& in) { player.Feed(frame, in); }, &r);
   return r;

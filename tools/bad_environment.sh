@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Bad environments for the whole game process: no audio device, a read-only data
+# folder, a full disk for screenshots, a missing scene at start, an unknown scene
+# name at start. Each must give one clear log line and the game must keep running
+# to its last frame (exit 0), or, for a scene missing at start, say so and exit 1.
+# (Missing and truncated asset files and unknown scenes from navigation are
+# GoogleTests: tests/monkey/bad_environment_test.cpp.)
+#   tools/bad_environment.sh            needs root for the tmpfs mounts; without
+#                                       mount, the disk cases use a file-size limit
+# Build: $BAD_ENV_BUILD, default build-rel-monkey.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${BAD_ENV_BUILD:-build-rel-monkey}
+[[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DSUGARSPOON_BUILD_BENCH=OFF \
+  -DCMAKE_PROJECT_INCLUDE="$PWD/tests/fuzz/attach.cmake" >/dev/null
+ninja -C "$build" sugarspoon sugarspoon_kill_check >/dev/null || { echo "bad environment: the game does not build"; exit 1; }
+game=$(find "$build" -name sugarspoon -type f -perm -u+x | head -1)
+work=$(mktemp -d /tmp/sugarspoon-badenv.XXXXXX)
+mounts=()
+cleanup() {
+  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+can_mount() { mkdir -p "$work/probe" && mount -t tmpfs -o size=64k tmpfs "$work/probe" 2>/dev/null && umount "$work/probe"; }
+
+cases=0 failures=0
+# check NAME EXPECTED_STATUS PATTERN -- command...: the run's status and exactly one log line matching PATTERN.
+check() {
+  local name=$1 want=$2 pattern=$3
+  shift 4
+  cases=$((cases + 1))
+  "$@" >"$work/$name.log" 2>&1
+  local status=$? lines
+  lines=$(grep -cE "$pattern" "$work/$name.log")
+  if [[ $status -ne $want || $lines -ne 1 ]]; then
+    failures=$((failures + 1))
+    echo "bad environment: FAIL $name: status $status (want $want), $lines lines matching /$pattern/ (want 1)"
+    sed 's/^/    /' "$work/$name.log" | grep -v '^    Autoplay' | head -8
+  else
+    echo "bad environment: ok   $name: $(grep -m1 -E "$pattern" "$work/$name.log")"
+  fi
+}
+run() { "$game" --headless --fixed-step --seed 1 "$@"; }
+
+# A copy of the game whose Demo scene has a working camera button (the recorder
+# of the recipes' last levels), so that a replay can take pictures.
+mkdir -p "$work/bin"
+cp "$game" "$work/bin/"
+cp -r assets "$work/bin/assets"
+python3 - "$work/bin/assets/scenes/Demo.json" <<'EOF'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for o in doc["objects"]:
+    if o.get("name") == "CameraButton":
+        o["script"] = {"class": "ScreenRecorder", "fields": {"hideGameObjects": [], "CameraPicClickSound": "camera_shutter"}}
+json.dump(doc, open(sys.argv[1], "w"))
+EOF
+printf '30 down @CameraButton\n31 up\n' >"$work/shot.replay"
+shoot() { "$work/bin/sugarspoon" --headless --fixed-step --scene Demo --replay "$work/shot.replay" --frames 240 "$@"; }
+
+# No audio device: a window on the dummy video driver, with an audio driver that does not exist.
+check no_audio_device 0 "Audio: no sound device" -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver \
+  "$game" --fixed-step --data-dir "$work/d-audio" --scene 7.Baklava_1 --frames 120
+
+# A scene of the list whose file is not there: one still to be made, or else one
+# taken away from the game copy.
+missing=$(python3 -c '
+import json, os, sys
+names = json.load(open("assets/scenes/scenes.json"))["scenes"]
+print(next((n for n in names if not os.path.exists("assets/scenes/" + n + ".json")), ""))')
+if [[ -n "$missing" ]]; then
+  check missing_scene_at_start 1 "$missing\.json: no such scene file" -- \
+    run --data-dir "$work/d-missing" --scene "$missing" --frames 600
+else
+  mv "$work/bin/assets/scenes/7.Baklava_1.json" "$work/bin/assets/scenes/7.Baklava_1.json.away"
+  check missing_scene_at_start 1 "7\.Baklava_1\.json: no such scene file" -- \
+    "$work/bin/sugarspoon" --headless --fixed-step --data-dir "$work/d-missing" --scene 7.Baklava_1 --frames 600
+  mv "$work/bin/assets/scenes/7.Baklava_1.json.away" "$work/bin/assets/scenes/7.Baklava_1.json"
+fi
+check unknown_scene_at_start 1 "no scene \"NoSuchScene\"" -- run --data-dir "$work/d-unknown" --scene NoSuchScene --frames 600
+
+if can_mount; then
+  # A read-only data folder: the first run writes its first-run marks and cannot keep them.
+  mkdir -p "$work/ro" && mount -t tmpfs -o ro,size=64k tmpfs "$work/ro" && mounts+=("$work/ro")
+  cases=$((cases + 1))
+  run --data-dir "$work/ro" --autoplay --frames 3000 >"$work/read_only.log" 2>&1
+  status=$? n=$(grep -c "Cannot write preferences" "$work/read_only.log")
+  sets=$(grep -c . <(grep -E "Cannot write preferences" "$work/read_only.log" | sort -u))
+  if [[ $status -ne 0 || $n -lt 1 || $sets -ne 1 ]]; then
+    failures=$((failures + 1)); echo "bad environment: FAIL read_only_data: status $status, $n write errors"
+  else
+    echo "bad environment: ok   read_only_data: $n preference writes refused, one line each: $(grep -m1 'Cannot write' "$work/read_only.log")"
+  fi
+  # A full disk for screenshots: a 1 MB tmpfs under the screenshots folder, a 6 MB picture.
+  mkdir -p "$work/full/screenshots" && mount -t tmpfs -o size=1m tmpfs "$work/full/screenshots" &&
+    mounts+=("$work/full/screenshots")
+  check full_disk_screenshot 0 "Could not write screenshot|[Ss]creenshot.*(No space|space left)" -- \
+    shoot --data-dir "$work/full"
+  left=$(ls -A "$work/full/screenshots" | wc -l)
+  [[ $left -eq 0 ]] || { failures=$((failures + 1)); echo "bad environment: FAIL full_disk_screenshot left $left files"; }
+else
+  # No mount here: a file-size limit stands in for the full disk (SIGXFSZ is ignored so writes fail with EFBIG).
+  echo "bad environment: mount not permitted; disk cases use ulimit -f"
+  check full_disk_screenshot 0 "Could not write screenshot" -- \
+    bash -c 'trap "" XFSZ; ulimit -f 1024; exec "$@"' _ "$work/bin/sugarspoon" --headless --fixed-step --scene Demo \
+    --replay "$work/shot.replay" --frames 240 --data-dir "$work/full"
+fi
+
+# And the same picture where there is room: one whole file.
+check screenshot_with_room 0 "Wrote screenshot" -- shoot --data-dir "$work/room"
+cases=$((cases + 1))
+if ! "$build/sugarspoon_kill_check" screenshots "$work/room/screenshots" >"$work/room.txt"; then
+  failures=$((failures + 1)); echo "bad environment: FAIL screenshot_with_room: $(grep FAIL "$work/room.txt")"
+else
+  echo "bad environment: ok   screenshot_whole: $(cat "$work/room.txt")"
+fi
+
+echo "bad environment: $cases cases, $failures failures"
+[[ $failures -eq 0 ]]

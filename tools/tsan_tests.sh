@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# ThreadSanitizer over the tests that involve threads: the ads SDK's event thread
+# (ads_sdk_tests) and the screenshot writer (shell_tests' ScreenRecorder cases).
+# Any race report fails the run.
+#   tools/tsan_tests.sh [-jN]                  (default -j2)
+# Build folder: $SUGARSPOON_TSAN_BUILD, default build-tsan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${1:--j2}
+build=${SUGARSPOON_TSAN_BUILD:-build-tsan}
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUGARSPOON_SANITIZE=thread \
+    -DSUGARSPOON_BUILD_APP=OFF -DSUGARSPOON_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; exit 1; }
+fi
+targets=()
+for t in ads_sdk_tests shell_tests; do
+  ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$t:" && targets+=("$t")
+done
+[[ ${#targets[@]} -gt 0 ]] || { echo "tsan: no threaded test suite in this tree yet"; exit 0; }
+ninja -C "$build" "$jobs" "${targets[@]}"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+status=0
+for t in "${targets[@]}"; do
+  exe=$(find "$build" -name "$t" -type f -perm -u+x | head -1)
+  filter='*'
+  [[ $t == shell_tests ]] && filter='*ScreenRecorder*'  # the shell's only thread: the screenshot writer
+  "$exe" --gtest_filter="$filter" --gtest_brief=1 || status=1
+done
+exit $status
