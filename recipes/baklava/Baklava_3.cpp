@@ -132,7 +132,9 @@ void Baklava_3::OnTouchBegin() {
 }
 
 bool Baklava_3::TakeKnife() {
-  if (isPart2Done) return false;
+  // While layering the knife waits below the screen and must not be taken: an edge
+  // of it can peek in, and a knife dropped on the tray would be laid as a sheet.
+  if (isPart2Done || !isPart1Done) return false;
   std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
   if (!markers || !SpriteHit(handObject)) return false;
   Vec3 m0 = MarkerPosition((*markers)[0]);

@@ -158,16 +158,18 @@ TEST_F(Baklava3Test, ASheetLetGoOutsideIsThrownAwayOtherItemsGoBack) {
   EXPECT_EQ(d.Find("OilBowl/Spoon")->GetComponent<SpriteView>()->sortingLayerName, "Default");
 }
 
-TEST_F(Baklava3Test, TheKnifeHandWaitingOutOfViewIsNeverThrownAway) {
+TEST_F(Baklava3Test, TheKnifeHandWaitingOutOfViewCannotBeTakenWhileLayering) {
   Start();
-  // A press that reaches the waiting hand while layering (no child can, but a
-  // pointer can) picks it up; letting go must not throw it away like a sheet.
+  // A press that reaches the waiting hand while layering (an edge of it can peek in)
+  // takes nothing, so the hand can never be laid or thrown away like a sheet.
   Ref<SceneObject> hand = level->handObject;
   d.Press(Pos("Hand"));
+  EXPECT_EQ(level->held(), nullptr);
+  d.Move(Pos("Tray"));
   d.Release();
-  ASSERT_NE(hand.get(), nullptr);
   d.Step();
-  EXPECT_NE(hand.get(), nullptr);
+  ASSERT_NE(hand.get(), nullptr);
+  EXPECT_EQ(hand->parent(), nullptr);
 }
 
 TEST_F(Baklava3Test, BrushingCountsOnlyFramesWithTheTipInTheTray) {
