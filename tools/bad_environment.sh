@@ -110,7 +110,8 @@ fi
 # And the same picture where there is room: one whole file.
 check screenshot_with_room 0 "Wrote screenshot" -- shoot --data-dir "$work/room"
 cases=$((cases + 1))
-if ! "$build/sugarspoon_kill_check" screenshots "$work/room/screenshots" >"$work/room.txt"; then
+kill_check=$(find "$build" -name sugarspoon_kill_check -type f -perm -u+x | head -1)
+if ! "$kill_check" screenshots "$work/room/screenshots" >"$work/room.txt"; then
   failures=$((failures + 1)); echo "bad environment: FAIL screenshot_with_room: $(grep FAIL "$work/room.txt")"
 else
   echo "bad environment: ok   screenshot_whole: $(cat "$work/room.txt")"

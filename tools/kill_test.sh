@@ -29,7 +29,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 ninja -C "$build" sugarspoon_kill_writer sugarspoon_kill_check >/dev/null
 ninja -C "$build" sugarspoon >/dev/null 2>&1 || true
-check="$build/sugarspoon_kill_check"
+check=$(find "$build" -name sugarspoon_kill_check -type f -perm -u+x | head -1)
+writer=$(find "$build" -name sugarspoon_kill_writer -type f -perm -u+x | head -1)
 game=$(find "$build" -name sugarspoon -type f -perm -u+x 2>/dev/null | head -1)
 
 # A random pause of 0 to MAX milliseconds.
@@ -56,7 +57,7 @@ fail() { echo "kill test: FAIL: $*"; failures=$((failures + 1)); }
 dir="$work/store"
 mkdir -p "$dir"
 for ((i = 1; i <= kills; i++)); do
-  "$build/sugarspoon_kill_writer" "$dir" & pid=$!
+  "$writer" "$dir" & pid=$!
   pause 40
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

@@ -18,13 +18,14 @@ if [[ ! -f "$build/build.ninja" ]]; then
     -DCMAKE_PROJECT_INCLUDE="$PWD/tests/fuzz/attach.cmake" >/dev/null
 fi
 ninja -C "$build" sugarspoon_monkey >/dev/null
+monkey=$(find "$build" -name sugarspoon_monkey -type f -perm -u+x | head -1)
 mkdir -p "$out"
 rm -f "$out"/shard-*.log "$out"/*.replay "$out"/failures.txt
 
 start=$(date +%s)
 pids=()
 for ((k = 0; k < jobs; k++)); do
-  "$build/sugarspoon_monkey" --sessions "$sessions" --frames "$frames" --seed 1 --shard "$k/$jobs" \
+  "$monkey" --sessions "$sessions" --frames "$frames" --seed 1 --shard "$k/$jobs" \
     --out "$out" >"$out/shard-$k.log" 2>&1 &
   pids+=($!)
 done
