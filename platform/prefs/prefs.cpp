@@ -42,7 +42,13 @@ void Prefs::Open(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   std::ifstream in(file_, std::ios::binary);
-  if (!in) return;  // first run: nothing stored yet
+  if (!in) {
+    if (!std::filesystem::exists(file_, ec)) return;  // first run: nothing stored yet
+    // There, but not ours to read: keep it untouched and keep this run's changes in memory.
+    LogError("Preference file " + file_.string() + " cannot be read; this run keeps its preferences in memory only");
+    file_.clear();
+    return;
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   std::string why;
