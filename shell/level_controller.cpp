@@ -64,6 +64,24 @@ void LevelController::Poof(ParticleEffect* effect, Vec3 where) {
   effect->Play();
 }
 
+void LevelController::OvenLoad(const OvenRow& o, ParticleEffect* burst) {
+  selectedItem = nullptr;
+  SetSortingLayer(o.tray, "Default");
+  HideHint();
+  Cheer();
+  ScaleTo(o.tray, 0.7f, 1);
+  MoveTo(o.tray, {0.029f, -0.745f, 0}, 1);
+  Ref<ParticleEffect> fx = burst;
+  RotateTo(o.tray, {41.48f, 0, 0}, 1).WhenDone([this, o, fx] {
+    if (!o.oven) return;
+    Poof(fx, o.oven->object()->position());
+    o.openDoor->SetActive(false);
+    o.closeDoor->SetActive(true);
+    o.onButton->interactable = true;
+    ShowHint({-0.937f, 1.199f, 0}, {-0.937f, 1.306f, 0});
+  });
+}
+
 void LevelController::OvenBake(const OvenRow& o) {
   HideHint();
   o.onButton->interactable = false;

@@ -136,6 +136,9 @@ class LevelController : public Behaviour {
   // Shared steps.
   void Pour(SceneObject* item, const PourRow& row);
   static void ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table);
+  // The tray dropped on the oven: out of the drag (stop stays set), a cheer, it slides in
+  // at a tilt; then a burst at the oven, the door shuts, and the on button works.
+  void OvenLoad(const OvenRow& o, ParticleEffect* burst);
   // The on button: hint hidden, button off, the hum, the tray's layer bakes while the
   // bar fills over 3 s; then the off button works and the hint points at it.
   void OvenBake(const OvenRow& o);

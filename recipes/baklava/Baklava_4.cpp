@@ -45,19 +45,7 @@ void Baklava_4::OnTouchMoved() {
 // The tray tips back into the oven, the door shuts and the on button comes alive.
 void Baklava_4::PutTrayIntoOven() {
   isTrayPlacedToOven = true;
-  selectedItem = nullptr;  // stop stays set to the end of the level
-  SetSortingLayer(trayObject, "Default");
-  HideHint();
-  Cheer();
-  ScaleTo(trayObject, 0.7f, 1);
-  MoveTo(trayObject, {0.029f, -0.745f, 0}, 1);
-  RotateTo(trayObject, {41.48f, 0, 0}, 1).WhenDone([this] {
-    Poof(magicPoofPS, ovenObject->object()->position());
-    ovenOpenDoor->SetActive(false);
-    ovenCloseDoor->SetActive(true);
-    ovenOnButton->interactable = true;
-    ShowHint({-0.937f, 1.199f, 0}, {-0.937f, 1.306f, 0});
-  });
+  OvenLoad(Oven(), magicPoofPS);  // stop stays set to the end of the level
 }
 
 OvenRow Baklava_4::Oven() const {

@@ -80,19 +80,7 @@ void PavlovaCakeMaking_4::OnTouchMoved() {
 // The tray slides in at a tilt, the door shuts and the on button comes alive.
 void PavlovaCakeMaking_4::PutTrayIntoOven() {
   isTrayPlacedToOven = true;
-  selectedItem = nullptr;  // stop stays set through the whole oven phase
-  SetSortingLayer(trayObject, "Default");
-  HideHint();
-  Cheer();
-  ScaleTo(trayObject, 0.7f, 1);
-  MoveTo(trayObject, {0.029f, -0.745f, 0}, 1);
-  RotateTo(trayObject, {41.48f, 0, 0}, 1).WhenDone([this] {
-    Poof(smokePoofPS, OvenPosition());
-    ovenOpenDoor->SetActive(false);
-    ovenCloseDoor->SetActive(true);
-    ovenOnButton->interactable = true;
-    ShowHint({-0.937f, 1.199f, 0}, {-0.937f, 1.306f, 0});
-  });
+  OvenLoad(Oven(), smokePoofPS);  // stop stays set through the whole oven phase
 }
 
 OvenRow PavlovaCakeMaking_4::Oven() const {
