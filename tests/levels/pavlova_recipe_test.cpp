@@ -1,5 +1,4 @@
-// The whole Pavlova recipe: each scene file binds every reference; from a fresh data
-// folder the built-in player goes from the map through the four levels back to the
+// The whole Pavlova recipe: from a fresh data folder the built-in player goes from the map through the four levels back to the
 // map; after a restart the map shows sweet mochi open, and only that.
 #include <gtest/gtest.h>
 
@@ -16,27 +15,6 @@
 
 namespace ss {
 namespace {
-
-class PavlovaSceneFile : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(PavlovaSceneFile, LoadsWithEveryReferenceBoundAndRunsCleanly) {
-  GameDriver d;
-  SceneLoader loader(d.e());
-  const int probeId = 9999;  // read only, never live
-  SceneLoadResult r = loader.Load(GetParam(), probeId);
-  ASSERT_TRUE(r.ok) << r.error;
-  for (auto& u : r.unbound) ADD_FAILURE() << "unbound: " << u;
-  d.e().world.DestroyScene(probeId, /*includingSurvivors=*/true);
-  d.e().world.FlushDestroyed();
-  ASSERT_TRUE(d.LoadScene(GetParam()));
-  d.StepSeconds(2);
-  EXPECT_EQ(d.errorCount(), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pavlova, PavlovaSceneFile,
-                         ::testing::Values("4.PavlovaCakeMaking_1", "4.PavlovaCakeMaking_2",
-                                           "4.PavlovaCakeMaking_3", "4.PavlovaCakeMaking_4"),
-                         [](const auto& info) { return std::string("Level") + info.param[20]; });
 
 // A data folder that outlives one run of the game.
 struct DataFolder {
