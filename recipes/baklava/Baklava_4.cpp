@@ -1,7 +1,7 @@
 // Baklava level 4: bake the tray; the last baklava level writes the completion mark.
 #include "recipes/baklava/Baklava_4.h"
 
-#include "shell/button_call.h"
+#include "platform/ui/button_call.h"
 
 namespace ss {
 

@@ -2,7 +2,7 @@
 // baked baklava comes out, the oven pops away and the recipe is marked complete.
 #pragma once
 
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

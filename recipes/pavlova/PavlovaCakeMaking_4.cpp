@@ -2,7 +2,7 @@
 #include "recipes/pavlova/PavlovaCakeMaking_4.h"
 
 #include "recipes/pavlova/pavlova_steps.h"
-#include "shell/button_call.h"
+#include "platform/ui/button_call.h"
 
 namespace ss {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/mask_paint/mask_paint.h"
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 
