@@ -31,7 +31,7 @@ class Baklava_4 : public LevelController {
 
  private:
   void PutTrayIntoOven();
-  OvenRow Oven() const;
+  ApplianceRow Oven() const;
 
   bool isTrayPlacedToOven = false;
 };

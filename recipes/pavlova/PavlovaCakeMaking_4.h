@@ -38,7 +38,7 @@ class PavlovaCakeMaking_4 : public LevelController {
   void OnTouchEnded() override;
   void TurnOnTheOven();
   void TurnOffTheOven();
-  OvenRow Oven() const;
+  ApplianceRow Oven() const;
   void OnCreamComplete();
   void Fields(FieldVisitor& v) override;
 

@@ -64,88 +64,33 @@ void LevelController::Poof(ParticleEffect* effect, Vec3 where) {
   effect->Play();
 }
 
-void LevelController::OvenLoad(const OvenRow& o, ParticleEffect* burst) {
-  selectedItem = nullptr;
-  SetSortingLayer(o.tray, "Default");
-  HideHint();
-  Cheer();
-  ScaleTo(o.tray, 0.7f, 1);
-  MoveTo(o.tray, {0.029f, -0.745f, 0}, 1);
-  Ref<ParticleEffect> fx = burst;
-  RotateTo(o.tray, {41.48f, 0, 0}, 1).WhenDone([this, o, fx] {
-    if (!o.oven) return;
-    Poof(fx, o.oven->object()->position());
-    o.openDoor->SetActive(false);
-    o.closeDoor->SetActive(true);
-    o.onButton->interactable = true;
-    ShowHint({-0.937f, 1.199f, 0}, {-0.937f, 1.306f, 0});
-  });
-}
-
-void LevelController::OvenBake(const OvenRow& o) {
-  HideHint();
-  o.onButton->interactable = false;
-  if (Sound()) Sound()->PlayLoop(o.hum);
-  if (SceneObject* baked = o.tray->Find(o.bakedChild))
-    ColorTo(baked->GetComponent<SpriteView>(), {1, 1, 1, 1}, 3);
-  Ref<UIButton> off = o.offButton;
-  FillTo(o.bar, 1, 3).WhenDone([this, off] {
-    if (off) off->interactable = true;
-    ShowHint({0.932f, 1.199f, 0}, {0.932f, 1.306f, 0});
-  });
-}
-
-void LevelController::OvenUnload(const OvenRow& o, ParticleEffect* burst, std::function<void()> whenGone) {
-  if (Sound()) Sound()->StopLoop();
-  HideHint();
-  o.offButton->interactable = false;
-  o.closeDoor->SetActive(false);
-  o.openDoor->SetActive(true);
-  Cheer();
-  ScaleTo(o.tray, o.trayScaleOut, 1);
-  MoveTo(o.tray, {0, -1.6f, 0}, 1);
-  Ref<ParticleEffect> fx = burst;
-  RotateTo(o.tray, {0, 0, 0}, 1).WhenDone([this, o, fx, whenGone] {
-    if (!o.oven) return;
-    o.closeDoor->SetActive(true);
-    o.openDoor->SetActive(false);
-    SceneObject* oven = o.oven->object();
-    Poof(fx, oven->position());
-    JumpTo(oven, {0, -0.38f, 0}, 1, 1, 1);
-    ScaleTo(oven, 0.f, 1).WithEase(Ease::OutBack).WhenDone(whenGone);
-  });
-}
-
 void LevelController::Click() {
   if (Sound()) Sound()->PlayEffect(Sound()->buttonClick);
 }
 
-// The pick-up sequence: click, select, remember, stop, pause the item's tweens,
-// the hint (when given), the drag layer or raised orders, the grip offset.
-void LevelController::Hold(SceneObject* item, const HintPath* hint, int orderDelta) {
-  Click();
+// The pick-up sequence: click, select, remember, stop, (under the finger), pause the
+// item's tweens, the hint (when given), the drag layer or raised orders, the grip offset.
+void LevelController::PickUp(SceneObject* item, const PickOptions& how) {
+  if (how.click) Click();
   selectedItem = item;
   previousPosition = item->position();
-  stop = true;
+  if (how.setStop) stop = true;
+  if (how.underFinger) item->SetPosition(location);
   PauseTweens(item);
-  if (hint) ShowHint(hint->from, hint->to, hint->angle);
-  if (orderDelta) RaiseSortingOrder(item, orderDelta);
-  else SetSortingLayer(item, "Drag_Layer");
+  if (how.hint) ShowHint(how.hint->from, how.hint->to, how.hint->angle);
+  if (how.raiseOrder) RaiseSortingOrder(item, how.raiseOrder);
+  else if (how.dragLayer) SetSortingLayer(item, "Drag_Layer");
   offset = item->position() - PointerWorld();
 }
 
-void LevelController::PickUp(SceneObject* item) { Hold(item, nullptr, 0); }
-
 void LevelController::PickUpWithHint(SceneObject* item, Vec3 p, Vec3 q, float angle) {
-  HintPath h{p, q, angle};
-  Hold(item, &h, 0);
+  PickUp(item, {.hint = HintPath{p, q, angle}});
 }
 
-void LevelController::PickUpRaised(SceneObject* item, int delta) { Hold(item, nullptr, delta); }
+void LevelController::PickUpRaised(SceneObject* item, int delta) { PickUp(item, {.raiseOrder = delta}); }
 
 void LevelController::PickUpRaisedWithHint(SceneObject* item, int delta, Vec3 p, Vec3 q, float angle) {
-  HintPath h{p, q, angle};
-  Hold(item, &h, delta);
+  PickUp(item, {.hint = HintPath{p, q, angle}, .raiseOrder = delta});
 }
 
 void LevelController::DragSelected() {
@@ -153,11 +98,11 @@ void LevelController::DragSelected() {
   selectedItem->SetPosition(PointerWorld() + offset);
 }
 
-void LevelController::ClampSelected(float minX, float maxX, float minY, float maxY) {
+void LevelController::ClampSelected(const ClampBox& box) {
   if (!selectedItem) return;
   Vec3 p = selectedItem->position();
-  p.x = Clamp(p.x, minX, maxX);
-  p.y = Clamp(p.y, minY, maxY);
+  p.x = box.fixedX ? *box.fixedX : Clamp(p.x, box.minX, box.maxX);
+  p.y = Clamp(p.y, box.minY, box.maxY);
   selectedItem->SetPosition(p);
 }
 
@@ -237,49 +182,6 @@ void LevelController::WriteCompletionMark() { MarkRecipeComplete(); }
 
 void LevelController::PlayLoopIfSilent(const SoundClipRef& clip) {
   if (Sound() && !Sound()->isLoopPlaying()) Sound()->PlayLoop(clip);
-}
-
-void LevelController::Pour(SceneObject* item, const PourRow& row) {
-  Ref<SceneObject> x = item;
-  JumpTo(item, row.spot, row.jumpPower, row.jumps, row.jumpTime).WhenDone([this, x, row] {
-    if (!x) return;
-    RotateTo(x, row.tilt, row.tiltTime).WhenDone([this, x, row] {
-      if (!x) return;
-      if (SceneObject* ps = x->Find("PS"))
-        if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-      if (row.whilePouring) row.whilePouring();
-      if (Sound()) Sound()->PlayLoop(row.loop);
-      if (SceneObject* layer = x->Find("itemLayer")) {
-        if (row.shrinkItemLayer) ScaleTo(layer, 0.f, row.pourTime);
-        if (row.itemLayerTarget) LocalMoveTo(layer, *row.itemLayerTarget, row.pourTime);
-      }
-      TweenHandle fill = row.fillTarget ? row.fillTarget() : TweenHandle(nullptr);
-      auto tipBack = [this, x, row] {
-        if (Sound()) Sound()->StopLoop();
-        if (!x) return;
-        if (SceneObject* ps = x->Find("PS"))
-          if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Stop();
-        RotateTo(x, {0, 0, 0}, row.tiltTime).WhenDone([this, x, row] {
-          Poof(row.poof);
-          if (x) MoveYTo(x, row.exitY, row.exitTime);
-          if (row.done) row.done();
-        });
-      };
-      if (fill.get()) fill.WhenDone(tipBack);
-      else After(this, row.pourTime, tipBack);
-    });
-  });
-}
-
-void LevelController::ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table) {
-  if (!layer) return;
-  for (const FlipRow& r : table) {
-    if (!(v > r.from && v < r.to)) continue;
-    if (r.flipX) layer->flipX = *r.flipX;
-    if (r.flipY) layer->flipY = *r.flipY;
-    if (r.sprite) layer->SetSprite(*r.sprite);
-    return;
-  }
 }
 
 }  // namespace ss

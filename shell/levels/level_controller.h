@@ -20,48 +20,30 @@
 #include "platform/scene/fields.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/widgets.h"
+#include "shell/levels/steps/appliance.h"
+#include "shell/levels/steps/continuous_step.h"
+#include "shell/levels/steps/pour.h"
+#include "shell/levels/steps/slots.h"
+#include "shell/levels/steps/stove.h"
 #include "shell/services/sound_manager.h"
 
 namespace ss {
 
-// One row of a level's pour table: where the item hops to, how it tips, what it pours.
-struct PourRow {
-  Vec3 spot;                   // JumpTo target
-  float jumpPower = 1;
-  int jumps = 1;
-  float jumpTime = 1;
-  Vec3 tilt;                   // RotateTo while pouring
-  float tiltTime = 0.5f;
-  SoundClipRef loop;           // PlayLoop while pouring
-  float pourTime = 2;
-  std::optional<Vec3> itemLayerTarget;  // the "itemLayer" child's LocalMoveTo while it shrinks to 0
-  bool shrinkItemLayer = true;
-  // The target's layer tween (ScaleTo 1, ColorTo opaque ...); its completion ends the pour.
-  std::function<TweenHandle()> fillTarget;
-  std::function<void()> whilePouring;  // extras started with the stream (e.g. moving the "PS" child)
-  ParticleEffect* poof = nullptr;       // poofed when the item has tipped back
-  float exitY = -4.96f;                 // where the item leaves to
-  float exitTime = 1;
-  std::function<void()> done;           // after the item has started leaving
+// Where the hint hand shows: it slides from `from` to `to`, turned by angle.
+struct HintPath {
+  Vec3 from, to;
+  float angle = 130;
 };
 
-// The oven of a baking level, as the level's fields name it.
-struct OvenRow {
-  Ref<BoxCollider> oven;
-  Ref<SceneObject> openDoor, closeDoor;
-  Ref<FillImage> bar;
-  Ref<UIButton> onButton, offButton;
-  Ref<SceneObject> tray;
-  SoundClipRef hum;
-  const char* bakedChild;  // the tray's child whose colour comes up while baking
-  float trayScaleOut = 1;  // the tray's scale as it comes out
-};
-
-// One row of a flip table: within the open interval (from, to) of the progress value.
-struct FlipRow {
-  float from, to;
-  std::optional<bool> flipX, flipY;
-  const Sprite* sprite = nullptr;  // sprite set in this interval
+// How a pick-up takes its item. The default is the common pick-up: click, select,
+// stop, pause the item's tweens, drag layer, grip offset.
+struct PickOptions {
+  std::optional<HintPath> hint;  // the hint shown at pick-up
+  bool dragLayer = true;         // sprites to "Drag_Layer" (else left on their layer)
+  int raiseOrder = 0;            // raise sorting orders by this instead of the drag layer
+  bool setStop = true;           // set stop while held (a spoon that rides along does not)
+  bool underFinger = false;      // the item jumps to the finger first (pulled out of a box)
+  bool click = true;             // the click sound (a level that plays it itself says false)
 };
 
 class LevelController : public Behaviour {
@@ -105,12 +87,12 @@ class LevelController : public Behaviour {
 
   // Pick-up: click, select, remember the position, stop, pause the item's tweens,
   // optionally show the hint, move it to the drag layer, take the grip offset.
-  void PickUp(SceneObject* item);
+  void PickUp(SceneObject* item, const PickOptions& how = {});
   void PickUpWithHint(SceneObject* item, Vec3 hintFrom, Vec3 hintTo, float hintAngle = 130);
   void PickUpRaised(SceneObject* item, int orderDelta);  // sorting orders + delta instead of layers
   void PickUpRaisedWithHint(SceneObject* item, int orderDelta, Vec3 hintFrom, Vec3 hintTo, float hintAngle = 130);
   void DragSelected();  // follows the pointer, keeping the grip
-  void ClampSelected(float minX, float maxX, float minY, float maxY);
+  void ClampSelected(const ClampBox& box);
   // Release sequence: StopLoop, RestartTweens, hide hint, extras, "Default" layer, snap back, stop cleared.
   // Does nothing when nothing is held.
   void ReleaseSelected(const std::function<void()>& extras = {});
@@ -133,26 +115,40 @@ class LevelController : public Behaviour {
   SoundManager* Sound() const { return SoundManager::instance; }
   void PlayLoopIfSilent(const SoundClipRef& clip);
 
-  // Shared steps.
+  // Shared steps (shell/levels/steps/).
+  // The pour of an item that the level has taken out of the drag.
   void Pour(SceneObject* item, const PourRow& row);
+  // One held frame of a continuous step with the tool; the value is the level's own
+  // progress field. Returns what happened this frame.
+  enum class StepFrame { NoContact, Contact, Done };
+  StepFrame ContinuousStep(SceneObject* tool, const ContinuousRow& row, float& value);
   static void ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table);
-  // The tray dropped on the oven: out of the drag (stop stays set), a cheer, it slides in
-  // at a tilt; then a burst at the oven, the door shuts, and the on button works.
-  void OvenLoad(const OvenRow& o, ParticleEffect* burst);
-  // The on button: hint hidden, button off, the hum, the tray's layer bakes while the
-  // bar fills over 3 s; then the off button works and the hint points at it.
-  void OvenBake(const OvenRow& o);
-  // The off button: hum off, the door opens, a cheer, the tray comes out to (0, -1.6);
-  // the door shuts, a burst at the oven, and the oven hops and shrinks away; then whenGone.
-  void OvenUnload(const OvenRow& o, ParticleEffect* burst, std::function<void()> whenGone);
+  // A press on a stove switch (on or off): when it hits, the click, the hint hidden
+  // and the display's text; returns whether it hit.
+  bool PressStoveSwitch(const StoveRow& stove, bool on);
+  // The dish dropped on the appliance: out of the drag (stop stays set), a cheer, it
+  // slides in; then the burst, the door shuts, the on button works (then loaded).
+  void ApplianceLoad(const ApplianceRow& a, std::function<void()> loaded = {});
+  // The on button: hint hidden, button off, the hum, the dish's layer changes while
+  // the bar fills; then the off button works and the hint points at it.
+  void ApplianceRun(const ApplianceRow& a);
+  // The off button: hum off, the door opens, a cheer, the dish comes out; the door
+  // shuts, the burst, and the appliance hops and shrinks away; then whenGone.
+  void ApplianceUnload(const ApplianceRow& a, std::function<void()> whenGone);
+  // Slots: the first of the items whose own sprite contains location (-1: none),
+  // and an item sent into its place.
+  int FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) const;
+  TweenHandle SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how);
+  // The burst of an effect at a point, with the hit sound.
+  void Burst(ParticleEffect* effect, Vec3 where) { Poof(effect, where); }
 
  private:
-  struct HintPath {
-    Vec3 from, to;
-    float angle;
-  };
-  void Hold(SceneObject* item, const HintPath* hint, int orderDelta);
   void LetGo(int orderDelta, const std::function<void()>& extras);
+  void PourFlow(Ref<SceneObject> item, const PourRow& row);
+  void PourTipBack(Ref<SceneObject> item, const PourRow& row);
+  void PourExit(Ref<SceneObject> item, const PourRow& row);
+  void ContinuousStepDone(SceneObject* tool, const ContinuousRow& row);
+  Vec3 BurstPlace(ApplianceRow::BurstAt at, const ApplianceRow& a) const;
 };
 
 // The bare template: only the common record and the common handling.
