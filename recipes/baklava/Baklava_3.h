@@ -60,7 +60,7 @@ class Baklava_3 : public LevelController {
   void CuttingStep();
   void CutDone(std::vector<Ref<BoxCollider>>* list);
   std::vector<Ref<BoxCollider>>* CurrentMarkers();
-  Vec3 KnifePoint() const;
+  KnifeCutRow Knife(std::vector<Ref<BoxCollider>>* markers);
 
   int currentSortingOrder = 1;
   bool isTissuePlaced = false;

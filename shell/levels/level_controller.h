@@ -22,6 +22,7 @@
 #include "platform/ui/widgets.h"
 #include "shell/levels/steps/appliance.h"
 #include "shell/levels/steps/continuous_step.h"
+#include "shell/levels/steps/knife_cut.h"
 #include "shell/levels/steps/pour.h"
 #include "shell/levels/steps/slots.h"
 #include "shell/levels/steps/stove.h"
@@ -139,6 +140,14 @@ class LevelController : public Behaviour {
   // and an item sent into its place.
   int FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) const;
   TweenHandle SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how);
+  // The knife cut: the hand taken with the hint over the first marker; one held
+  // frame of the knife along the first pair of markers (line is the level's line
+  // being drawn; true when this frame completed the cut); the hand let go mid-cut.
+  Vec3 KnifePoint(const KnifeCutRow& row) const;
+  void ShowKnifeHint(const KnifeCutRow& row, BoxCollider* marker);
+  void PickUpKnife(const KnifeCutRow& row, BoxCollider* firstMarker);
+  bool KnifeCutStep(const KnifeCutRow& row, const std::vector<Ref<BoxCollider>>& markers, Ref<SceneObject>& line);
+  void KnifeLetGo(const KnifeCutRow& row, Ref<SceneObject>& line);
   // The burst of an effect at a point, with the hit sound.
   void Burst(ParticleEffect* effect, Vec3 where) { Poof(effect, where); }
 
