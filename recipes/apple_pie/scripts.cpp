@@ -2,11 +2,13 @@
 #include "recipes/apple_pie/scripts.h"
 
 #include "recipes/apple_pie/ApplePie_1.h"
+#include "recipes/apple_pie/ApplePie_2.h"
 
 namespace ss {
 
 void RegisterApplePieScripts(ScriptRegistry& r) {
   r.Register<ApplePie_1>();
+  r.Register<ApplePie_2>();
 }
 
 }  // namespace ss
