@@ -3,12 +3,14 @@
 
 #include "recipes/apple_pie/ApplePie_1.h"
 #include "recipes/apple_pie/ApplePie_2.h"
+#include "recipes/apple_pie/ApplePie_3.h"
 
 namespace ss {
 
 void RegisterApplePieScripts(ScriptRegistry& r) {
   r.Register<ApplePie_1>();
   r.Register<ApplePie_2>();
+  r.Register<ApplePie_3>();
 }
 
 }  // namespace ss
