@@ -4,6 +4,7 @@
 #include "recipes/apple_pie/ApplePie_1.h"
 #include "recipes/apple_pie/ApplePie_2.h"
 #include "recipes/apple_pie/ApplePie_3.h"
+#include "recipes/apple_pie/ApplePie_4.h"
 
 namespace ss {
 
@@ -11,6 +12,7 @@ void RegisterApplePieScripts(ScriptRegistry& r) {
   r.Register<ApplePie_1>();
   r.Register<ApplePie_2>();
   r.Register<ApplePie_3>();
+  r.Register<ApplePie_4>();
 }
 
 }  // namespace ss
