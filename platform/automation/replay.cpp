@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +105,11 @@ bool ParseReplay(const std::string& text, const std::string& file, std::vector<R
 }
 
 bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>* out, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {  // a folder opens, and reads as nothing
+    *error = path + ": cannot read the replay file (not a file)";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot read the replay file";

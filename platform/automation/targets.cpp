@@ -55,7 +55,12 @@ SceneObject* ResolveTargetObject(const std::string& target, std::string* error) 
     if (!o) *error = "no object \"" + t + "\"";
     return o;
   }
-  std::string cls = t.substr(0, dot), field = t.substr(dot + 1);
+  std::string cls = t.substr(0, dot), field = t.substr(dot + 1), child;
+  // "@Class.list[2]/Lid": a child of the object the field references.
+  if (auto sl = field.find('/'); sl != std::string::npos) {
+    child = field.substr(sl + 1);
+    field = field.substr(0, sl);
+  }
   int index = -1;
   if (auto br = field.find('['); br != std::string::npos) {
     index = std::atoi(field.c_str() + br + 1);
@@ -80,8 +85,19 @@ SceneObject* ResolveTargetObject(const std::string& target, std::string* error) 
       (*l)->With(static_cast<size_t>(index), [&](FieldRef e) { result = ObjectOf(e); });
   };
   b->Fields(f);
-  if (!f.found) *error = cls + " has no field " + field;
-  else if (!result) *error = "@" + t + " references no object now";
+  if (!f.found) {
+    *error = cls + " has no field " + field;
+    return nullptr;
+  }
+  if (!result) {
+    *error = "@" + t + " references no object now";
+    return nullptr;
+  }
+  if (!child.empty()) {
+    SceneObject* below = result->FindPath(child);
+    if (!below) *error = "@" + t + ": no child \"" + child + "\"";
+    return below;
+  }
   return result;
 }
 

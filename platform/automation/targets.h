@@ -4,6 +4,7 @@
 //   "@Pan/PS"                  an object path: its world position
 //   "@Baklava_1.sugerBowl"     a script field: the object it references
 //   "@MapScene.arrayOfButtons[1]"  an element of a list field
+//   "@MapScene.arrayOfButtons[1]/Lock"  a child of the object a field references
 // User interface objects resolve to the centre of their rectangle, which is their position.
 #pragma once
 

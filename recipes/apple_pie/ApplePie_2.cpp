@@ -1,8 +1,6 @@
 // Apple pie level 2: put the apple on the tray and cut it along the markers.
 #include "recipes/apple_pie/ApplePie_2.h"
 
-#include "platform/engine/engine.h"
-
 namespace ss {
 
 void ApplePie_2::Fields(FieldVisitor& v) {
@@ -24,17 +22,22 @@ void ApplePie_2::Fields(FieldVisitor& v) {
 
 void ApplePie_2::Start() { TakeCamera(false); }
 
-// The knife along the markers: the finished line goes away with the cut, and a line
-// begun survives letting go of the hand (the next drag goes on with it).
+// The knife along the markers: the finished line goes away with the cut, a line
+// begun survives letting go of the hand (the next drag goes on with it), and each
+// cut slides the next part of the apple aside.
 KnifeCutRow ApplePie_2::Knife() {
   KnifeCutRow row;
   row.hand = handObject;
   row.lineTemplate = lineObject;
   row.lineParent = woodenTrayObject->object();
   row.cutSound = appleCutSound;
-  row.keepFinishedLine = false;
   row.keepLineOnRelease = true;
-  row.handBack = [this] { CutDone(); };
+  row.removeLineOnDone = true;
+  row.parts = &arrayOfAppleParts;
+  row.allCut = [this] {
+    Burst(fireworkPS, {0, 0, 0});
+    ShowNextButton();
+  };
   return row;
 }
 
@@ -50,7 +53,7 @@ void ApplePie_2::OnTouchBegin() {
     }
     return;
   }
-  if (KnifeReady() && SpriteHit(handObject)) PickUpKnife(Knife(), arrayOfHorizontalPoints[0]);
+  if (KnifeReady()) TakeKnife(Knife(), arrayOfHorizontalPoints);
 }
 
 void ApplePie_2::OnTouchMoved() {
@@ -60,7 +63,7 @@ void ApplePie_2::OnTouchMoved() {
     if (woodenTrayObject->bounds().Contains(appleObject->object()->position())) AppleOntoTray();
     return;
   }
-  if (KnifeReady()) KnifeCutStep(Knife(), arrayOfHorizontalPoints, currentLine);
+  if (KnifeReady()) KnifeCut(Knife(), arrayOfHorizontalPoints, currentLine);
 }
 
 // The apple hops onto the tray; then the hand with the knife comes in.
@@ -78,27 +81,10 @@ void ApplePie_2::AppleOntoTray() {
   });
 }
 
-// The hand is back: the cut's markers are used up and one part slides aside.
-void ApplePie_2::CutDone() {
-  arrayOfHorizontalPoints.erase(arrayOfHorizontalPoints.begin(), arrayOfHorizontalPoints.begin() + 2);
-  if (!arrayOfAppleParts.empty()) {
-    Ref<SceneObject> part = arrayOfAppleParts.front();
-    arrayOfAppleParts.erase(arrayOfAppleParts.begin());
-    const float r = engine().random.Range(0.1f, 0.5f);
-    if (part) MoveXTo(part, part->position().x + r, 0.5f).WhenDone([this] { Cheer(); });
-  }
-  if (!arrayOfHorizontalPoints.empty()) {
-    stop = false;
-    return;
-  }
-  Burst(fireworkPS, {0, 0, 0});
-  ShowNextButton();
-}
-
 void ApplePie_2::OnTouchEnded() {
   if (!selectedItem) return;
   ReleaseSelected();
-  KnifeLetGo(Knife(), currentLine);
+  KnifeCutReleased(Knife(), currentLine);
 }
 
 }  // namespace ss

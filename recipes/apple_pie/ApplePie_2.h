@@ -34,7 +34,6 @@ class ApplePie_2 : public LevelController {
   bool KnifeReady() const { return !isAppleCutted && !arrayOfHorizontalPoints.empty(); }
   KnifeCutRow Knife();
   void AppleOntoTray();
-  void CutDone();
 
   bool isApplePlaced = false;
   Ref<SceneObject> currentLine;

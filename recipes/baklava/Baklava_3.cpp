@@ -130,9 +130,7 @@ bool Baklava_3::TakeKnife() {
   // of it can peek in, and a knife dropped on the tray would be laid as a sheet.
   if (isPart2Done || !isPart1Done) return false;
   std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
-  if (!markers || !SpriteHit(handObject)) return false;
-  PickUpKnife(Knife(markers), (*markers)[0]);
-  return true;
+  return markers && LevelController::TakeKnife(Knife(), *markers);
 }
 
 // --- touch moved -------------------------------------------------------------
@@ -308,14 +306,32 @@ void Baklava_3::CycleDone(Ref<SceneObject> bowl) {
 
 // --- cutting -----------------------------------------------------------------
 
-// The knife along the markers; a finished line stays in the tray.
-KnifeCutRow Baklava_3::Knife(std::vector<Ref<BoxCollider>>* markers) {
+// The knife of this level: the finished lines stay in the tray; a cut let go
+// halfway must be started again at its first marker.
+KnifeCutRow Baklava_3::Knife() {
   KnifeCutRow row;
   row.hand = handObject;
   row.lineTemplate = lineObject;
   row.lineParent = trayObject->object();
   row.cutSound = VegeCutSound;
-  row.handBack = [this, markers] { CutDone(markers); };
+  if (!arrayOfHorizontalPoints.empty()) {
+    // After the last horizontal cut the knife turns a quarter for the vertical ones.
+    row.allCut = [this] {
+      RotateTo(handObject, {0, 0, 90}, 1, RotateMode::WorldAxisAdd);
+      MoveTo(handObject, {2.1f, 0.49f, 0}, 1).WhenDone([this] { stop = false; });
+    };
+  } else {
+    // After the last vertical cut the knife leaves and the level is finished.
+    row.allCut = [this] {
+      RotateTo(handObject, {0, 0, 0}, 1);
+      MoveTo(handObject, {3.16f, -1.22f, 0}, 1).WhenDone([this] {
+        MoveYTo(handObject, -7.23f, 1).WhenDone([this] {
+          ShowNextButton();
+          stop = false;
+        });
+      });
+    };
+  }
   return row;
 }
 
@@ -323,26 +339,7 @@ void Baklava_3::CuttingStep() {
   if (isPart2Done) return;
   std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
   if (!markers) return;
-  KnifeCutStep(Knife(markers), *markers, currentLine);
-}
-
-void Baklava_3::CutDone(std::vector<Ref<BoxCollider>>* list) {
-  Cheer();
-  list->erase(list->begin(), list->begin() + 2);
-  if (!list->empty()) {
-    stop = false;
-  } else if (list == &arrayOfHorizontalPoints) {
-    RotateTo(handObject, {0, 0, 90}, 1, RotateMode::WorldAxisAdd);
-    MoveTo(handObject, {2.1f, 0.49f, 0}, 1).WhenDone([this] { stop = false; });
-  } else {
-    RotateTo(handObject, {0, 0, 0}, 1);
-    MoveTo(handObject, {3.16f, -1.22f, 0}, 1).WhenDone([this] {
-      MoveYTo(handObject, -7.23f, 1).WhenDone([this] {
-        ShowNextButton();
-        stop = false;
-      });
-    });
-  }
+  KnifeCut(Knife(), *markers, currentLine);
 }
 
 // --- touch ended -------------------------------------------------------------
@@ -355,7 +352,7 @@ void Baklava_3::OnTouchEnded() {
   // (Only a sheet: the knife hand, out of view while layering, is never thrown away.)
   if (!isTissuePlaced && !isPart1Done && item != handObject) engine().world.Destroy(item);
   // A cut must be started again at its first marker.
-  if (!isPart2Done) KnifeLetGo(Knife(CurrentMarkers()), currentLine);
+  if (!isPart2Done) KnifeCutReleased(Knife(), currentLine);
 }
 
 }  // namespace ss

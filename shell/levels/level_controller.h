@@ -140,16 +140,15 @@ class LevelController : public Behaviour {
   // and an item sent into its place.
   int FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) const;
   TweenHandle SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how);
-  // The knife cut: the hand taken with the hint over the first marker; one held
-  // frame of the knife along the first pair of markers (line is the level's line
-  // being drawn; true when this frame completed the cut); the hand let go mid-cut.
-  Vec3 KnifePoint(const KnifeCutRow& row) const;
-  void ShowKnifeHint(const KnifeCutRow& row, BoxCollider* marker);
-  void PickUpKnife(const KnifeCutRow& row, BoxCollider* firstMarker);
-  bool KnifeCutStep(const KnifeCutRow& row, const std::vector<Ref<BoxCollider>>& markers, Ref<SceneObject>& line);
-  void KnifeLetGo(const KnifeCutRow& row, Ref<SceneObject>& line);
   // The burst of an effect at a point, with the hit sound.
   void Burst(ParticleEffect* effect, Vec3 where) { Poof(effect, where); }
+  // The knife cut. A press on the hand takes it (hint over the first marker) while
+  // markers remain; true when taken. On every held frame KnifeCut starts, draws and
+  // completes the cut along the first two markers; `line` is the level's field for
+  // the line being drawn. KnifeCutReleased is for the level's release.
+  bool TakeKnife(const KnifeCutRow& row, const std::vector<Ref<BoxCollider>>& markers);
+  void KnifeCut(const KnifeCutRow& row, std::vector<Ref<BoxCollider>>& markers, Ref<SceneObject>& line);
+  void KnifeCutReleased(const KnifeCutRow& row, Ref<SceneObject>& line);
 
  private:
   void LetGo(int orderDelta, const std::function<void()>& extras);
@@ -157,6 +156,7 @@ class LevelController : public Behaviour {
   void PourTipBack(Ref<SceneObject> item, const PourRow& row);
   void PourExit(Ref<SceneObject> item, const PourRow& row);
   void ContinuousStepDone(SceneObject* tool, const ContinuousRow& row);
+  void KnifeCutBack(const KnifeCutRow& row, std::vector<Ref<BoxCollider>>& markers);
   Vec3 BurstPlace(ApplianceRow::BurstAt at, const ApplianceRow& a) const;
 };
 

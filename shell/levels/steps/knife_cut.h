@@ -1,9 +1,10 @@
-// The knife cut: a hand with a knife is drawn along marked lines. Its blade's point
-// (the hand's child "KnifeCutPoint") entering a line's start marker starts a line
-// drawn after the knife; entering the end marker completes the cut: the line is
-// done, the cut sound plays and the hand goes back to where it was picked up.
-// Markers come in pairs from the front of the level's list. Each level gives its
-// objects and choices as one KnifeCutRow.
+// The knife cut: a hand holding a knife is drawn along pairs of markers. The
+// knife's point entering the first marker of a pair starts a line (a copy of a
+// template line) that follows the point; entering the second marker completes the
+// cut: the cut sound, the hand goes back to where it was taken, the pair is used
+// up, and, where the level has parts to cut off, the next part slides aside.
+// The level keeps the markers and the line being drawn in its own fields and
+// gives the rest as one KnifeCutRow.
 #pragma once
 
 #include <functional>
@@ -12,26 +13,41 @@
 #include "platform/audio/sound_clip.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/render/box_collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace ss {
 
 struct KnifeCutRow {
-  Ref<SceneObject> hand;          // the hand with the knife
-  Ref<SceneObject> lineTemplate;  // cloned for each cut; its line drawer has two points
-  Ref<SceneObject> lineParent;    // the drawn line becomes its child (the tray)
-  SoundClipRef cutSound;          // played when a cut is complete
+  Ref<SceneObject> hand;                    // the hand with the knife: what is taken and dragged
+  const char* knifePoint = "KnifeCutPoint";  // the hand's child at the point of the blade
+  Ref<SceneObject> lineTemplate;            // copied at the knife point for each cut (a line drawer)
+  Ref<SceneObject> lineParent;              // the line's parent (the tray or board being cut)
 
-  // The hint over a marker: it slides from marker + hintFrom to marker + hintTo.
-  Vec3 hintFrom{0, 0.55f, 0}, hintTo{0, 0.7f, 0};
+  // The hint over the marker to reach next: from marker + hintFrom to marker + hintTo.
+  Vec3 hintFrom{0, 0.55f, 0};
+  Vec3 hintTo{0, 0.7f, 0};
+  float hintAngle = 130;
 
-  bool keepFinishedLine = true;    // a completed line stays drawn (else it is destroyed)
-  bool keepLineOnRelease = false;  // a started line survives letting go of the hand
-                                   // (else the cut starts again at its first marker)
+  SoundClipRef cutSound;  // played as a cut completes
+  float returnTime = 1;   // the hand's MoveTo back to where it was taken
 
-  // Once the hand is back where it was picked up after a completed cut.
-  std::function<void()> handBack;
+  // A line started and let go: removed (the cut starts again at its first marker),
+  // or kept, so that the next drag goes on drawing it.
+  bool keepLineOnRelease = false;
+  // A completed line: left where it is, or removed.
+  bool removeLineOnDone = false;
+
+  // The parts cut off, one a cut, taken from the front: each slides aside along x
+  // by a random amount in [slideMin, slideMax] over slideTime, and the cheer plays
+  // once it has slid. Without parts the cheer plays as the hand is back.
+  std::vector<Ref<SceneObject>>* parts = nullptr;
+  float slideMin = 0.1f;
+  float slideMax = 0.5f;
+  float slideTime = 0.5f;
+
+  // Once the hand is back and the pair is used up: with markers left, stop is
+  // cleared for the next cut; with none left, allCut runs (the level's own ending).
+  std::function<void()> allCut;
 };
 
 }  // namespace ss
