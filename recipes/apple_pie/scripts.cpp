@@ -5,6 +5,7 @@
 #include "recipes/apple_pie/ApplePie_2.h"
 #include "recipes/apple_pie/ApplePie_3.h"
 #include "recipes/apple_pie/ApplePie_4.h"
+#include "recipes/apple_pie/ApplePie_5.h"
 
 namespace ss {
 
@@ -13,6 +14,7 @@ void RegisterApplePieScripts(ScriptRegistry& r) {
   r.Register<ApplePie_2>();
   r.Register<ApplePie_3>();
   r.Register<ApplePie_4>();
+  r.Register<ApplePie_5>();
 }
 
 }  // namespace ss
