@@ -47,30 +47,11 @@ void ApplePie_5::OnTouchMoved() {
 }
 
 ApplianceRow ApplePie_5::Oven() const {
-  ApplianceRow oven;
-  oven.body = ovenObject;
-  oven.openDoor = ovenOpenDoor;
-  oven.closeDoor = ovenCloseDoor;
-  oven.bar = ovenLoadingBarFill;
-  oven.onButton = ovenOnButton;
-  oven.offButton = ovenOffButton;
-  oven.dish = trayObject;
-  oven.hum = ovenWorkingSound;
-  // In: the tray shrinks and tips back; the burst at the tray; the hint at the on button.
-  oven.loadScale = 0.7f;
-  oven.loadPosition = {0.029f, -0.745f, 0};
-  oven.loadRotation = {41.48f, 0, 0};
-  oven.loadBurst = magicPoofPS;
+  ApplianceRow oven = BakingOven(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton,
+                                 ovenOffButton, trayObject, ovenWorkingSound);
+  oven.loadBurst = magicPoofPS;  // the burst at the tray as it is in
   oven.loadBurstAt = ApplianceRow::BurstAt::Dish;
-  oven.onHintFrom = {-0.937f, 1.199f, 0};
-  oven.onHintTo = {-0.937f, 1.306f, 0};
-  // Baking: the pie browns while the bar fills; the hint at the off button.
-  oven.bakedChild = "cookedLayer";
-  oven.offHintFrom = {0.932f, 1.199f, 0};
-  oven.offHintTo = {0.932f, 1.306f, 0};
-  // Out at full size; the burst at the centre as the oven hops away.
-  oven.outScale = 1;
-  oven.unloadBurst = magicPoofPS;
+  oven.unloadBurst = magicPoofPS;  // and at the centre as the oven hops away
   oven.unloadBurstAt = ApplianceRow::BurstAt::Origin;
   return oven;
 }
