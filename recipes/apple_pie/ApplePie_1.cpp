@@ -39,8 +39,14 @@ void ApplePie_1::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isObjectPlaced) {
-    int i = FirstSpriteHit(arrayOfAppleToDrag);
-    if (i >= 0) PickUpWithHint(arrayOfAppleToDrag[i], kMachineHint.from, kMachineHint.to);
+    // An apple that has gone into the machine stays in the list, faded out at the
+    // machine's place: it is not there to be taken again.
+    for (const Ref<SceneObject>& apple : arrayOfAppleToDrag) {
+      if (apple && apple->GetComponent<SpriteView>()->color.a > 0 && SpriteHit(apple)) {
+        PickUpWithHint(apple, kMachineHint.from, kMachineHint.to);
+        return;
+      }
+    }
   } else if (!isApplePeeled) {
     if (ColliderHit(peelerObject)) Peel();
   } else if (currentAppleProcessing && SpriteHit(currentAppleProcessing)) {

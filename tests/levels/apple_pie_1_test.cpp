@@ -101,6 +101,11 @@ TEST_F(ApplePie1Test, ApplesFillTheSlabInOrderAndTheLastOneEndsTheLevel) {
   }
   EXPECT_EQ(Peels(), 3);
   EXPECT_TRUE(d.Find("NextButton")->activeSelf());
+  // The used apples wait faded out at the machine's place: a press there takes none.
+  d.Press(AppleInMachine());
+  EXPECT_EQ(level->held(), nullptr);
+  EXPECT_EQ(d.CountSounds("effect", "click"), 6);
+  d.Release();
   EXPECT_FALSE(d.Find("Indicator")->activeSelf());
 }
 
