@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -25,6 +27,18 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 constexpr float kMaxFrameTime = 0.1f;  // longer gaps (a dragged window, a debugger) count as this
 constexpr int kAutoplayTailFrames = 120;
+constexpr uintmax_t kImageCacheBytes = uintmax_t(512) << 20;
+
+// $XDG_CACHE_HOME/sugarspoon/images, or ~/.cache/sugarspoon/images; empty when
+// neither is known. SUGARSPOON_IMAGE_CACHE names another folder ("" keeps none).
+std::filesystem::path ImageCacheDir() {
+  if (const char* own = std::getenv("SUGARSPOON_IMAGE_CACHE")) return own;
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "sugarspoon" / "images";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "sugarspoon" / "images";
+  return {};
+}
 
 void Say(const std::string& text) { std::fprintf(stderr, "sugarspoon: %s\n", text.c_str()); }
 
@@ -103,7 +117,7 @@ int RunGame(const Options& opt, const char* argv0) {
   }
   e.dataDir = dataDir;
   // An output must not land on the saved data: the preferences or the photos.
-  std::vector<std::string> outputs = {opt.trace};
+  std::vector<std::string> outputs = {opt.trace, opt.frameTimes};
   for (auto& c : opt.captures) outputs.push_back(c.file);
   for (auto& d : opt.dumps) outputs.push_back(d.file);
   for (const std::string& out : outputs)
@@ -138,7 +152,17 @@ int RunGame(const Options& opt, const char* argv0) {
     Say(err);
     return 1;
   }
-  e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenOrSilent());
+  // The sound device opens on its own thread (a missing one can take a tenth of a
+  // second to give up); the first frames play silently until it is there.
+  e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
+  // Rasterised sprites are kept between runs in the user's cache folder.
+  if (!opt.headless || !opt.frameTimes.empty()) {
+    std::filesystem::path cache = ImageCacheDir();
+    if (!cache.empty()) {
+      host::ImageCache::TrimDiskCache(cache, kImageCacheBytes);
+      sdl.renderer().images().diskCache = cache;
+    }
+  }
   e.host = sdl.Services(e);
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {
     e.trace.Emit("url_opened", {{"url", url}});
@@ -171,6 +195,16 @@ int RunGame(const Options& opt, const char* argv0) {
   double deadline = 0;
   long long frame = 0, ran = 0;
   int autoplayTail = -1;
+  std::ofstream times;
+  if (!opt.frameTimes.empty()) {
+    times.open(opt.frameTimes, std::ios::trunc);
+    if (!times) {
+      Say(opt.frameTimes + ": cannot write the frame times");
+      status = 1;
+    } else {
+      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\n";
+    }
+  }
 
   while (status == 0) {
     FrameInput in;
@@ -190,9 +224,11 @@ int RunGame(const Options& opt, const char* argv0) {
     last = now;
     e.Frame(in, dt, dt);
     ran = frame + 1;
+    const Uint64 logicDone = SDL_GetPerformanceCounter();
 
     bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
-    if (!opt.headless || capture) e.BuildDrawList(list);
+    const bool drawOffscreen = opt.headless && times.is_open();
+    if (!opt.headless || capture || drawOffscreen) e.BuildDrawList(list);
     for (auto& d : opt.dumps)
       if (d.frame == frame) {
         std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -210,8 +246,22 @@ int RunGame(const Options& opt, const char* argv0) {
           status = 1;
         }
       }
-    if (!opt.headless) sdl.Present(list);
-    else if (capture) sdl.renderer().EndFrame();
+    bool shown = true;
+    if (!opt.headless) {
+      shown = sdl.Present(list);
+    } else if (drawOffscreen) {
+      sdl.DrawOffscreen(list);
+    } else if (capture) {
+      sdl.renderer().EndFrame();
+    }
+    if (times.is_open()) {
+      const Uint64 done = SDL_GetPerformanceCounter();
+      const auto& scenes = e.loadedScenes();
+      auto ms = [freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
+      char line[64];
+      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\n", ms(now, logicDone), ms(logicDone, done), ms(now, done));
+      times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
+    }
     if (!trace.Flush()) break;
 
     if (e.quitRequested()) break;
@@ -228,7 +278,8 @@ int RunGame(const Options& opt, const char* argv0) {
         break;
       }
     }
-    if (pace) {
+    // A frame not shown (the same as the last) has no display to wait for.
+    if (pace || !shown) {
       double t = double(SDL_GetPerformanceCounter()) / freq;
       deadline = (deadline == 0 || t > deadline + kStep) ? t + kStep : deadline + kStep;
       if (deadline > t) SDL_Delay(static_cast<Uint32>((deadline - t) * 1000));

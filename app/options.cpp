@@ -84,6 +84,8 @@ int ParseOptions(int argc, char** argv, Options* out) {
   app.add_option("--dump", dumps, "Save the scene state at frame N as JSON (repeatable)")
       ->type_name("N:FILE.json")
       ->check([](const std::string& v) { return CheckFrameFile(v, {".json"}, "120:state.json"); }, "");
+  app.add_option("--frame-times", out->frameTimes, "Write each frame's time as tab-separated lines")
+      ->type_name("FILE");
   app.add_flag("--autoplay", out->autoplay, "The built-in player plays each scene by its walkthrough");
 
   try {

@@ -22,6 +22,7 @@ struct Options {
   std::optional<uint64_t> seed;
   int width = 1440, height = 960;
   std::string replay, trace;
+  std::string frameTimes;       // per-frame timings (headless: every frame is drawn off screen too)
   std::vector<FrameFile> captures, dumps;
   bool autoplay = false;
 };

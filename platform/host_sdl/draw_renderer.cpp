@@ -160,6 +160,23 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     SDL_RenderFillRectF(renderer_, &r);
     return;
   }
+  if (image && image->uniform && Upright(v)) {
+    // A picture of one colour is a fill of that colour, tinted.
+    float x0 = std::min(v[3].x, v[2].x), x1 = std::max(v[3].x, v[2].x);
+    float y0 = std::min(v[3].y, v[0].y), y1 = std::max(v[3].y, v[0].y);
+    if (software_) x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    if (r.w <= 0 || r.h <= 0) return;
+    const uint32_t p = image->colour;
+    auto mul = [](uint32_t channel, Uint8 by) { return static_cast<Uint8>((channel * by + 127) / 255); };
+    Uint8 a = mul((p >> 24) & 255, col.a);
+    if (a == 0) return;
+    SDL_SetRenderDrawColor(renderer_, mul((p >> 16) & 255, col.r), mul((p >> 8) & 255, col.g), mul(p & 255, col.b), a);
+    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &r);
+    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   if (tex && Upright(v)) {
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -339,16 +356,36 @@ void DrawListRenderer::DrawMasked(const DrawCommand& c) {
   DrawQuad(c, m.texture, c.v);
 }
 
+bool DrawListRenderer::CoversScreen(const DrawCommand& c, const DrawList& list) {
+  if (c.kind != DrawCommand::Image && c.kind != DrawCommand::Solid) return false;
+  if (ToSdl(c.color).a != 255 || !Upright(c.v)) return false;
+  float x0 = std::min(c.v[3].x, c.v[2].x), x1 = std::max(c.v[3].x, c.v[2].x);
+  float y0 = std::min(c.v[3].y, c.v[0].y), y1 = std::max(c.v[3].y, c.v[0].y);
+  if (x0 > 0.01f || y0 > 0.01f || x1 < list.width - 0.01f || y1 < list.height - 0.01f) return false;
+  if (c.kind == DrawCommand::Solid) return true;
+  const ImageCache::Entry* e = images_.Lookup(c.image, c.pixelWidth, c.pixelHeight);
+  return e && e->opaque;
+}
+
 void DrawListRenderer::Draw(const DrawList& list) {
   ++frame_;
-  SDL_Color clear = ToSdl(list.clear);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderClear(renderer_);
   wanted_.clear();
   for (const DrawCommand& c : list.commands)
     if (c.kind == DrawCommand::Image) wanted_.push_back({&c.image, c.pixelWidth, c.pixelHeight});
   images_.Prefetch(wanted_);
-  for (const DrawCommand& c : list.commands) {
+  // What lies under an opaque picture covering the whole screen (the background,
+  // a white-out) never shows: drawing starts there, without clearing first.
+  size_t first = list.commands.size();
+  while (first > 0 && !CoversScreen(list.commands[first - 1], list)) --first;
+  if (first > 0) {
+    --first;
+  } else {
+    SDL_Color clear = ToSdl(list.clear);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+  for (size_t i = first; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
     switch (c.kind) {
       case DrawCommand::Image:
         if (const ImageCache::Entry* e = images_.Lookup(c.image, c.pixelWidth, c.pixelHeight))

@@ -41,6 +41,7 @@ class DrawListRenderer {
   SDL_Texture* ScaledCopy(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
                           int flip);
   void DrawText(const DrawCommand& c);
+  bool CoversScreen(const DrawCommand& c, const DrawList& list);
   void DrawMasked(const DrawCommand& c);
 
   SDL_Renderer* renderer_;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <regex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -46,6 +48,131 @@ int ImageCache::Bucket(float pixels) {
   return static_cast<int>(std::ceil(std::exp2(k / 4.f)));
 }
 
+namespace {
+
+uint64_t Fnv(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Kept pixels: "SSPIX001", width and height (32 bits each), then RGBA32 rows.
+constexpr char kPixMagic[8] = {'S', 'S', 'P', 'I', 'X', '0', '0', '1'};
+
+std::string Hex(uint64_t h) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+std::filesystem::path PixelsFile(const std::filesystem::path& dir, uint64_t hash, int w, int h) {
+  return dir / (Hex(hash) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".px");
+}
+
+// The one colour of a one-colour picture, whatever size it is drawn at.
+std::filesystem::path ColourFile(const std::filesystem::path& dir, uint64_t hash) {
+  return dir / (Hex(hash) + ".one");
+}
+
+bool WriteWhole(const std::filesystem::path& file, const std::string& head, const void* data, size_t size) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  // Written aside and renamed, so a reader never sees half a file.
+  std::ostringstream tmpName;
+  tmpName << file.string() << ".tmp" << std::this_thread::get_id();
+  std::filesystem::path tmp = tmpName.str();
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+      out.close();
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+  return !ec;
+}
+
+// Pixels rasterised by an earlier run, or null (none, or a damaged file).
+SDL_Surface* LoadKept(const std::filesystem::path& dir, uint64_t hash, int w, int h) {
+  if (dir.empty()) return nullptr;
+  std::ifstream in(PixelsFile(dir, hash, w, h), std::ios::binary);
+  if (!in) return nullptr;
+  char head[16];
+  if (!in.read(head, sizeof head) || std::memcmp(head, kPixMagic, 8) != 0) return nullptr;
+  int32_t fw, fh;
+  std::memcpy(&fw, head + 8, 4);
+  std::memcpy(&fh, head + 12, 4);
+  if (fw != w || fh != h) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  bool ok = true;
+  for (int y = 0; y < h && ok; ++y)
+    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, size_t(w) * 4));
+  if (ok && in.peek() != std::char_traits<char>::eof()) ok = false;  // longer than it says: not ours
+  if (!ok) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void StoreKept(const std::filesystem::path& dir, uint64_t hash, const SDL_Surface* s) {
+  if (dir.empty() || s->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  std::string head(kPixMagic, 8);
+  int32_t wh[2] = {s->w, s->h};
+  head.append(reinterpret_cast<const char*>(wh), 8);
+  std::string rows;
+  rows.reserve(size_t(s->w) * s->h * 4);
+  for (int y = 0; y < s->h; ++y)
+    rows.append(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, size_t(s->w) * 4);
+  WriteWhole(PixelsFile(dir, hash, s->w, s->h), head, rows.data(), rows.size());
+}
+
+bool LoadColour(const std::filesystem::path& dir, uint64_t hash, uint32_t* argb) {
+  if (dir.empty()) return false;
+  std::ifstream in(ColourFile(dir, hash), std::ios::binary);
+  char buf[12];
+  if (!in || !in.read(buf, sizeof buf) || std::memcmp(buf, kPixMagic, 8) != 0) return false;
+  std::memcpy(argb, buf + 8, 4);
+  return true;
+}
+
+// A small picture of one colour (ARGB8888 value) standing for the whole one.
+SDL_Surface* ColourSurface(uint32_t argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, argb);
+  return s;
+}
+
+}  // namespace
+
+void ImageCache::TrimDiskCache(const std::filesystem::path& folder, uintmax_t maxBytes) {
+  std::error_code ec;
+  std::vector<std::pair<std::filesystem::file_time_type, std::pair<std::filesystem::path, uintmax_t>>> files;
+  uintmax_t total = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    uintmax_t size = it->file_size(ec);
+    auto when = it->last_write_time(ec);
+    if (ec) continue;
+    total += size;
+    files.push_back({when, {it->path(), size}});
+  }
+  if (total <= maxBytes) return;
+  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [when, file] : files) {
+    if (total <= maxBytes) break;
+    if (std::filesystem::remove(file.first, ec)) total -= file.second;
+  }
+}
+
 bool ImageCache::IsVector(const std::string& image) {
   return image.size() > 4 && image.compare(image.size() - 4, 4, ".svg") == 0;
 }
@@ -66,6 +193,7 @@ static float SvgAspect(const std::string& text) {
 
 void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
   if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return;
+  ++memoryVersion_;
   auto old = entries_.find(name);
   if (old != entries_.end()) {
     for (auto& e : old->second) {
@@ -97,7 +225,10 @@ const std::string* ImageCache::FileBytes(const std::string& image) {
   std::stringstream buf;
   buf << in.rdbuf();
   std::string& bytes = files_[image] = buf.str();
-  if (IsVector(image)) aspect_[image] = SvgAspect(bytes);
+  if (IsVector(image)) {
+    aspect_[image] = SvgAspect(bytes);
+    hash_[image] = Fnv(bytes);
+  }
   return &bytes;
 }
 
@@ -145,6 +276,25 @@ ImageCache::Plan ImageCache::PlanFor(const std::string& image, float w, float h)
     if (!list.empty()) plan.hit = &list.front();
     return plan;
   }
+  // A picture of one colour serves every size.
+  for (auto& e : list)
+    if (e.uniform) {
+      plan.hit = &e;
+      return plan;
+    }
+  if (list.empty() && !diskCache.empty()) {
+    uint32_t argb;
+    if (LoadColour(diskCache, hash_[image], &argb)) {
+      if (SDL_Surface* s = ColourSurface(argb)) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (rgba && Insert(image, rgba, true)) {
+          plan.hit = &entries_[image].back();
+          return plan;
+        }
+      }
+    }
+  }
   // SVGs keep their aspect when rasterised: ask for the size that covers both
   // the drawn width and the drawn height.
   float need = std::max(w, 1.f), needH = std::max(h, 1.f);
@@ -158,6 +308,9 @@ ImageCache::Plan ImageCache::PlanFor(const std::string& image, float w, float h)
     if (e.w >= std::min<float>(need, maxTexture_) * 0.999f && e.w <= need * 1.5f + 1 &&
         (!plan.hit || e.w < plan.hit->w))
       plan.hit = &e;
+  if (!plan.hit && reuseAnySize)
+    for (auto& e : list)
+      if (!plan.hit || e.w > plan.hit->w) plan.hit = &e;
   plan.w = std::min(Bucket(need), maxTexture_);
   plan.h = std::min(Bucket(needH), maxTexture_);
   return plan;
@@ -171,7 +324,11 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
     return plan.hit;
   }
   if (failed_.count(image)) return nullptr;
-  SDL_Surface* rgba = Rasterise(image, plan.w, plan.h);
+  SDL_Surface* rgba = LoadKept(diskCache, hash_[image], plan.w, plan.h);
+  if (!rgba) {
+    rgba = Rasterise(image, plan.w, plan.h);
+    if (rgba) StoreKept(diskCache, hash_[image], rgba);
+  }
   return rgba ? Insert(image, rgba) : nullptr;
 }
 
@@ -179,6 +336,7 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
   struct Job {
     const std::string* image;
     const std::string* bytes;
+    uint64_t hash;
     int w, h;
     SDL_Surface* out = nullptr;
     std::string error;
@@ -189,14 +347,19 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
     Plan plan = PlanFor(*want.image, want.w, want.h);
     if (plan.hit || failed_.count(*want.image)) continue;
     std::string key = *want.image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
-    if (queued.insert(key).second) jobs.push_back({want.image, &files_[*want.image], plan.w, plan.h, nullptr, {}});
+    if (queued.insert(key).second) jobs.push_back({want.image, &files_[*want.image], hash_[*want.image], plan.w, plan.h, nullptr, {}});
   }
   if (jobs.size() < 2) return;  // one image: Lookup does it as well
+  const std::filesystem::path kept = diskCache;
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();)
-      jobs[i].out = Decode(*jobs[i].bytes, IsVector(*jobs[i].image), jobs[i].w, jobs[i].h, &jobs[i].error);
+    for (size_t i; (i = next++) < jobs.size();) {
+      Job& j = jobs[i];
+      if ((j.out = LoadKept(kept, j.hash, j.w, j.h))) continue;
+      j.out = Decode(*j.bytes, IsVector(*j.image), j.w, j.h, &j.error);
+      if (j.out) StoreKept(kept, j.hash, j.out);
+    }
   };
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < std::min<size_t>(threads, jobs.size()); ++t) pool.emplace_back(work);
@@ -212,26 +375,45 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
   }
 }
 
-const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba) {
+const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba, bool oneColour) {
   // ARGB8888 is what renderers (the software one above all) blit fastest.
   SDL_Surface* s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(rgba);
   if (!s) return nullptr;
   if (IsVector(image) && aspect_[image] <= 0 && s->h > 0) aspect_[image] = static_cast<float>(s->w) / s->h;
-  bool opaque = true;
+  bool opaque = true, uniform = true;
+  uint32_t first = 0;
   SDL_LockSurface(s);
-  for (int y = 0; y < s->h && opaque; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-    for (int x = 0; x < s->w; ++x)
-      if (row[x * 4 + 3] != 255) {
-        opaque = false;
-        break;
-      }
+  if (s->w > 0 && s->h > 0) first = *static_cast<const uint32_t*>(s->pixels);
+  for (int y = 0; y < s->h && (opaque || uniform); ++y) {
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] >> 24) != 255) opaque = false;
+      if (row[x] != first) uniform = false;
+    }
   }
   SDL_UnlockSurface(s);
+  // Told so, or seen at a size where any detail of the drawing would show.
+  uniform = uniform && IsVector(image) && (oneColour || (s->w >= 32 && s->h >= 32));
+  if (uniform && (s->w > 4 || s->h > 4)) {
+    // One colour: a tiny copy draws the same at any size, and the colour is kept.
+    if (!diskCache.empty()) {  // the full-size pixels are not needed again
+      std::error_code ec;
+      std::filesystem::remove(PixelsFile(diskCache, hash_[image], s->w, s->h), ec);
+    }
+    if (SDL_Surface* small = ColourSurface(first)) {
+      SDL_FreeSurface(s);
+      s = small;
+    }
+    if (!diskCache.empty()) {
+      std::string head(kPixMagic, 8);
+      WriteWhole(ColourFile(diskCache, hash_[image]), head, &first, 4);
+    }
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
   Entry e{t, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4 * (keepSurfaces ? 2 : 1), frame_,
-          keepSurfaces ? s : nullptr, opaque};
+          keepSurfaces ? s : nullptr, opaque, uniform, first};
   if (!keepSurfaces) SDL_FreeSurface(s);
   if (!t) {
     SDL_FreeSurface(e.surface);

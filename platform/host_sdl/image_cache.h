@@ -1,6 +1,10 @@
 // ImageCache: sprite textures, rasterised from SVG for the pixel size they are
 // drawn at (so art stays crisp at any window size and on high-DPI screens) and
 // kept by size bucket. PNG and JPEG sprites load once at their own size.
+// Rasterised pixels are also kept on disk (when a folder is given), keyed by the
+// file's bytes and the size, so a scene drawn before starts without rasterising.
+// A picture of one colour (a white rectangle) is kept once, at a tiny size, and
+// drawn as a fill.
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +32,8 @@ class ImageCache {
     uint64_t lastUse;
     SDL_Surface* surface;  // kept only when keepSurfaces (software drawing rescales from it)
     bool opaque;           // every pixel fully opaque: may be copied without blending
+    bool uniform = false;  // every pixel the same colour (ARGB in `colour`): a fill
+    uint32_t colour = 0;
   };
   // A texture of `image` (path under sprites/) good for drawing at about w x h
   // pixels; null when the file cannot be read (logged once per image).
@@ -47,6 +53,13 @@ class ImageCache {
   };
   void Prefetch(const std::vector<Want>& wanted);
   bool keepSurfaces = false;
+  // The folder of rasterised pixels kept between runs; empty keeps none.
+  std::filesystem::path diskCache;
+  // While set, an SVG already rasterised at some size serves any size (scaled):
+  // an off-screen picture at another size (a photo) rasterises nothing new.
+  bool reuseAnySize = false;
+  // Removes the oldest files of `folder` until it holds at most `maxBytes`.
+  static void TrimDiskCache(const std::filesystem::path& folder, uintmax_t maxBytes);
   // The image's pixels at about w x h as an RGBA32 surface (caller frees); for
   // pictures the host composes itself (the painted mask).
   SDL_Surface* Rasterise(const std::string& image, int w, int h);
@@ -55,6 +68,7 @@ class ImageCache {
   void SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h);
   void EndFrame();
   void Clear();
+  uint64_t memoryVersion() const { return memoryVersion_; }  // counts SetMemoryImage calls
   size_t textureBytes() const { return bytes_; }
   static int Bucket(float pixels);  // the rasterising size for a drawn size
 
@@ -64,7 +78,7 @@ class ImageCache {
     int w = 0, h = 0;  // the size to rasterise at on a miss
   };
   Plan PlanFor(const std::string& image, float w, float h);
-  const Entry* Insert(const std::string& image, SDL_Surface* rgba);
+  const Entry* Insert(const std::string& image, SDL_Surface* rgba, bool oneColour = false);
   const std::string* FileBytes(const std::string& image);
   static bool IsVector(const std::string& image);
   void Evict();
@@ -75,9 +89,11 @@ class ImageCache {
   std::map<std::string, std::vector<Entry>> entries_;
   std::map<std::string, std::string> files_;
   std::map<std::string, float> aspect_;  // an SVG's own width / height, from its header
+  std::map<std::string, uint64_t> hash_;  // of the file's bytes, for the disk cache
   std::set<std::string> failed_;
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
+  uint64_t memoryVersion_ = 0;
   static constexpr size_t kBudgetBytes = size_t(320) << 20;
 };
 

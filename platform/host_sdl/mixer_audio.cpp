@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 #include "platform/core/log.h"
 
@@ -13,21 +14,122 @@ namespace ss::host {
 
 static constexpr int kStartChannels = 48;
 
-std::unique_ptr<AudioBackend> MixerAudio::OpenOrSilent() {
+std::unique_ptr<AudioBackend> MixerAudio::Open(std::string* whyNot) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
-    return std::make_unique<SilentAudio>();
+    *whyNot = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently";
+    return nullptr;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log(std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently");
+    *whyNot = std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentAudio>();
+    return nullptr;
   }
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
   return std::unique_ptr<AudioBackend>(new MixerAudio(freq, format, channels));
 }
+
+std::unique_ptr<AudioBackend> MixerAudio::OpenOrSilent() {
+  std::string whyNot;
+  if (auto device = Open(&whyNot)) return device;
+  Log(whyNot);
+  return std::make_unique<SilentAudio>();
+}
+
+namespace {
+
+// Plays silently until the device opened on another thread is there; from then
+// on every voice goes to it, and the loops already going (music, a sizzle) start
+// on it. Voices keep their own numbers across the change.
+class OpeningAudio : public AudioBackend {
+ public:
+  OpeningAudio()
+      : opening_(std::async(std::launch::async, [this] { return MixerAudio::Open(&whyNot_); })) {}
+  ~OpeningAudio() override {
+    if (opening_.valid()) opening_.wait();  // the device closes with the rest
+  }
+
+  int Play(const SoundClipRef& clip, bool loop, float volume) override {
+    Poll();
+    int inner = Active().Play(clip, loop, volume);
+    if (inner == 0) return 0;
+    int id = next_++;
+    voices_[id] = {inner, clip, loop, volume, device_ != nullptr};
+    return id;
+  }
+  void Stop(int voice) override {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    Backend(it->second).Stop(it->second.inner);
+    voices_.erase(it);
+  }
+  bool IsPlaying(int voice) const override {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return false;
+    return it->second.onDevice ? device_->IsPlaying(it->second.inner) : silent_.IsPlaying(it->second.inner);
+  }
+  void SetVolume(int voice, float volume) override {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.volume = volume;
+    Backend(it->second).SetVolume(it->second.inner, volume);
+  }
+  void Tick(float realDt) override {
+    Poll();
+    if (device_) device_->Tick(realDt);
+    silent_.Tick(realDt);
+    for (auto it = voices_.begin(); it != voices_.end();) {
+      if (!Backend(it->second).IsPlaying(it->second.inner)) it = voices_.erase(it);
+      else ++it;
+    }
+  }
+
+ private:
+  struct Voice {
+    int inner;
+    SoundClipRef clip;
+    bool loop;
+    float volume;
+    bool onDevice;
+  };
+  AudioBackend& Active() { return device_ ? *device_ : static_cast<AudioBackend&>(silent_); }
+  AudioBackend& Backend(const Voice& v) { return v.onDevice ? *device_ : static_cast<AudioBackend&>(silent_); }
+  void Poll() {
+    if (device_ || !opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    device_ = opening_.get();
+    if (!device_) {
+      Log(whyNot_);  // here, on the game's thread, like every other line
+      device_ = std::make_unique<SilentAudio>();
+    }
+    for (auto it = voices_.begin(); it != voices_.end();) {
+      Voice& v = it->second;
+      bool live = silent_.IsPlaying(v.inner);
+      silent_.Stop(v.inner);
+      if (live && v.loop) {
+        v.inner = device_->Play(v.clip, true, v.volume);
+        v.onDevice = true;
+        if (v.inner != 0) {
+          ++it;
+          continue;
+        }
+      }
+      it = voices_.erase(it);  // a short effect of the first moments stays unheard
+    }
+  }
+
+  std::string whyNot_;  // written by the opening thread before its result is ready
+  std::future<std::unique_ptr<AudioBackend>> opening_;
+  std::unique_ptr<AudioBackend> device_;
+  SilentAudio silent_;
+  std::map<int, Voice> voices_;
+  int next_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MixerAudio::OpenInBackground() { return std::make_unique<OpeningAudio>(); }
 
 MixerAudio::MixerAudio(int frequency, Uint16 format, int channels)
     : frequency_(frequency), format_(format), channels_(channels) {

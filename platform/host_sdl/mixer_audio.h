@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -18,6 +19,11 @@ class MixerAudio : public AudioBackend {
  public:
   // Opens the sound device; without one, a SilentAudio and one log line.
   static std::unique_ptr<AudioBackend> OpenOrSilent();
+  // The same, opened on a thread of its own: silent until the device is open, then
+  // the loops already going carry on through it (call after the video has started).
+  static std::unique_ptr<AudioBackend> OpenInBackground();
+  // Opens the sound device, or null with the reason in *whyNot (nothing logged).
+  static std::unique_ptr<AudioBackend> Open(std::string* whyNot);
   ~MixerAudio() override;
 
   int Play(const SoundClipRef& clip, bool loop, float volume) override;

@@ -100,6 +100,7 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) *closed = true;
+        else mustRedraw_ = true;  // shown, exposed, resized, moved: draw anew
         break;
       case SDL_KEYDOWN:
         ++in.otherEvents;
@@ -146,10 +147,46 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
   }
 }
 
-void SdlHost::Present(const DrawList& list) {
-  if (!window_) return;
+namespace {
+
+bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+  for (int i = 0; i < 4; ++i)
+    if (a.v[i].x != b.v[i].x || a.v[i].y != b.v[i].y || a.v[i].u != b.v[i].u || a.v[i].v != b.v[i].v) return false;
+  return a.kind == b.kind && SameColour(a.color, b.color) && a.pixelWidth == b.pixelWidth &&
+         a.pixelHeight == b.pixelHeight && a.fontPixels == b.fontPixels && a.align == b.align && a.bold == b.bold &&
+         a.mask == b.mask && a.maskWidth == b.maskWidth && a.maskHeight == b.maskHeight &&
+         a.maskVersion == b.maskVersion && a.maskKey == b.maskKey && a.image == b.image && a.text == b.text;
+}
+
+bool SameFrame(const DrawList& a, const DrawList& b) {
+  if (a.width != b.width || a.height != b.height || !SameColour(a.clear, b.clear) ||
+      a.commands.size() != b.commands.size())
+    return false;
+  for (size_t i = 0; i < a.commands.size(); ++i)
+    if (!SameCommand(a.commands[i], b.commands[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool SdlHost::Present(const DrawList& list) {
+  if (!window_) return false;
+  const uint64_t images = renderer_->images().memoryVersion();
+  if (!mustRedraw_ && images == shownImages_ && SameFrame(list, shown_)) return false;
   renderer_->Draw(list);
   SDL_RenderPresent(sdlRenderer_);
+  renderer_->EndFrame();
+  shown_ = list;
+  shownImages_ = images;
+  mustRedraw_ = false;
+  return true;
+}
+
+void SdlHost::DrawOffscreen(const DrawList& list) {
+  renderer_->Draw(list);
+  SDL_RenderFlush(sdlRenderer_);
   renderer_->EndFrame();
 }
 
@@ -165,7 +202,12 @@ HostServices SdlHost::Services(Engine& engine) {
     engine.BuildDrawList(list);
     Camera::screenWidth = w0;
     Camera::screenHeight = h0;
-    return renderer_->RenderToPixels(list, rgba);
+    // Drawn from the pictures already made, scaled: a photo at another size than
+    // the screen's rasterises nothing and does not stall the frame.
+    renderer_->images().reuseAnySize = true;
+    bool ok = renderer_->RenderToPixels(list, rgba);
+    renderer_->images().reuseAnySize = false;
+    return ok;
   };
   s.showImage = [this](const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
     renderer_->images().SetMemoryImage(name, rgba, w, h);

@@ -43,8 +43,12 @@ class SdlHost {
   void UpdateScreenSize();
   int pixelWidth() const { return pixelW_; }
   int pixelHeight() const { return pixelH_; }
-  // Windowed: draws the list to the window and shows it.
-  void Present(const DrawList& list);
+  // Windowed: draws the list to the window and shows it. A frame the same as the
+  // one on show is not drawn again (an idle menu costs nothing); returns whether
+  // a frame was shown.
+  bool Present(const DrawList& list);
+  // Headless: draws the list on the off-screen canvas (timing runs).
+  void DrawOffscreen(const DrawList& list);
   // Draws the list off-screen and reads it back (RGBA rows, top to bottom).
   bool ReadBack(const DrawList& list, std::vector<uint8_t>* rgba) { return renderer_->RenderToPixels(list, rgba); }
   // The services the engine's scripts use: off-screen rendering, PNG/JPEG codecs.
@@ -69,6 +73,9 @@ class SdlHost {
   bool videoStarted_ = false;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
+  DrawList shown_;          // the frame on show
+  bool mustRedraw_ = true;  // the window was exposed or resized
+  uint64_t shownImages_ = 0;  // the memory pictures' version when it was drawn
 };
 
 }  // namespace ss::host
