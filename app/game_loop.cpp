@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -202,7 +203,7 @@ int RunGame(const Options& opt, const char* argv0) {
       Say(opt.frameTimes + ": cannot write the frame times");
       status = 1;
     } else {
-      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\n";
+      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\n";
     }
   }
 
@@ -258,8 +259,11 @@ int RunGame(const Options& opt, const char* argv0) {
       const Uint64 done = SDL_GetPerformanceCounter();
       const auto& scenes = e.loadedScenes();
       auto ms = [freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
-      char line[64];
-      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\n", ms(now, logicDone), ms(logicDone, done), ms(now, done));
+      const double unixMs = std::chrono::duration<double, std::milli>(
+                                std::chrono::system_clock::now().time_since_epoch()).count();
+      char line[96];
+      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\n", ms(now, logicDone), ms(logicDone, done),
+                    ms(now, done), unixMs);
       times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
     }
     if (!trace.Flush()) break;

@@ -5,6 +5,7 @@
 //   sugarspoon_bare [--headless] [--frames N] [--times FILE] QUADS...
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   for (auto& s : scenes)  // the textures hold the pixels now
     for (auto& p : s.pictures) std::vector<uint8_t>().swap(p.rgba);
   FILE* times = timesFile.empty() ? nullptr : std::fopen(timesFile.c_str(), "w");
-  if (times) std::fprintf(times, "frame\tframe_ms\n");
+  if (times) std::fprintf(times, "frame\tframe_ms\tunix_ms\n");
   const Uint64 freq = SDL_GetPerformanceFrequency();
   double deadline = 0;
   for (long frame = 0; frame < frames; ++frame) {
@@ -100,7 +101,11 @@ int main(int argc, char** argv) {
     if (headless) SDL_RenderFlush(r);
     else SDL_RenderPresent(r);
     Uint64 t1 = SDL_GetPerformanceCounter();
-    if (times) std::fprintf(times, "%ld\t%.3f\n", frame, double(t1 - t0) * 1000.0 / double(freq));
+    if (times) {
+      const double unixMs =
+          std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+      std::fprintf(times, "%ld\t%.3f\t%.1f\n", frame, double(t1 - t0) * 1000.0 / double(freq), unixMs);
+    }
     if (pace) {
       double t = double(SDL_GetPerformanceCounter()) / freq, step = 1.0 / 60.0;
       deadline = (deadline == 0 || t > deadline + step) ? t + step : deadline + step;

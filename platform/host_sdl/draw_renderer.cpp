@@ -290,7 +290,9 @@ void DrawListRenderer::DrawText(const DrawCommand& c) {
   if (boxW < 1 || boxH < 1) return;
   // Rendered at the height shown (a rotation about x squashes the box).
   float line = c.fontPixels * (c.pixelHeight > 0 ? boxH / c.pixelHeight : 1);
-  auto r = text_.Get(c.text, line, c.bold, c.align, static_cast<int>(boxW));
+  // Software drawing tints slowly: the text is rendered in its colour instead.
+  SDL_Color tint = software_ ? ToSdl(c.color) : SDL_Color{255, 255, 255, 255};
+  auto r = text_.Get(c.text, line, c.bold, c.align, static_cast<int>(boxW), tint);
   if (!r.texture) return;
   // Too wide (one long word): shrink to fit, never stretch.
   float s = std::min(1.f, boxW / static_cast<float>(r.w));
@@ -300,7 +302,13 @@ void DrawListRenderer::DrawText(const DrawCommand& c) {
   DrawVertex q[4] = {At(c.v, fx0, fy0 + th), At(c.v, fx0 + tw, fy0 + th), At(c.v, fx0 + tw, fy0),
                      At(c.v, fx0, fy0)};
   q[0].u = 0, q[0].v = 1, q[1].u = 1, q[1].v = 1, q[2].u = 1, q[2].v = 0, q[3].u = 0, q[3].v = 0;
-  DrawQuad(c, r.texture, q);
+  if (!software_) {
+    DrawQuad(c, r.texture, q);
+    return;
+  }
+  DrawCommand white = c;
+  white.color = {1, 1, 1, c.color.a};
+  DrawQuad(white, r.texture, q);
 }
 
 void DrawListRenderer::DrawMasked(const DrawCommand& c) {

@@ -107,12 +107,13 @@ SDL_Surface* LoadKept(const std::filesystem::path& dir, uint64_t hash, int w, in
   int32_t fw, fh;
   std::memcpy(&fw, head + 8, 4);
   std::memcpy(&fh, head + 12, 4);
-  if (fw != w || fh != h) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  // An SVG keeps its shape: the picture asked at w x h may be narrower or lower.
+  if (fw <= 0 || fh <= 0 || fw > w + 1 || fh > h + 1) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, fw, fh, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   bool ok = true;
-  for (int y = 0; y < h && ok; ++y)
-    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, size_t(w) * 4));
+  for (int y = 0; y < fh && ok; ++y)
+    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, size_t(fw) * 4));
   if (ok && in.peek() != std::char_traits<char>::eof()) ok = false;  // longer than it says: not ours
   if (!ok) {
     SDL_FreeSurface(s);
@@ -121,8 +122,18 @@ SDL_Surface* LoadKept(const std::filesystem::path& dir, uint64_t hash, int w, in
   return s;
 }
 
-void StoreKept(const std::filesystem::path& dir, uint64_t hash, const SDL_Surface* s) {
+// Kept under the size asked for (w x h), which is what a later run asks again.
+void StoreKept(const std::filesystem::path& dir, uint64_t hash, int w, int h, const SDL_Surface* s) {
   if (dir.empty() || s->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  // A picture of one colour is kept as its colour alone (see Insert).
+  bool uniform = s->w >= 32 && s->h >= 32;
+  const uint32_t first = *static_cast<const uint32_t*>(s->pixels);
+  for (int y = 0; y < s->h && uniform; ++y) {
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    for (int x = 0; x < s->w && uniform; ++x) uniform = row[x] == first;
+  }
+  if (uniform) return;
   std::string head(kPixMagic, 8);
   int32_t wh[2] = {s->w, s->h};
   head.append(reinterpret_cast<const char*>(wh), 8);
@@ -130,7 +141,7 @@ void StoreKept(const std::filesystem::path& dir, uint64_t hash, const SDL_Surfac
   rows.reserve(size_t(s->w) * s->h * 4);
   for (int y = 0; y < s->h; ++y)
     rows.append(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, size_t(s->w) * 4);
-  WriteWhole(PixelsFile(dir, hash, s->w, s->h), head, rows.data(), rows.size());
+  WriteWhole(PixelsFile(dir, hash, w, h), head, rows.data(), rows.size());
 }
 
 bool LoadColour(const std::filesystem::path& dir, uint64_t hash, uint32_t* argb) {
@@ -327,7 +338,7 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
   SDL_Surface* rgba = LoadKept(diskCache, hash_[image], plan.w, plan.h);
   if (!rgba) {
     rgba = Rasterise(image, plan.w, plan.h);
-    if (rgba) StoreKept(diskCache, hash_[image], rgba);
+    if (rgba) StoreKept(diskCache, hash_[image], plan.w, plan.h, rgba);
   }
   return rgba ? Insert(image, rgba) : nullptr;
 }
@@ -356,9 +367,15 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
       Job& j = jobs[i];
-      if ((j.out = LoadKept(kept, j.hash, j.w, j.h))) continue;
-      j.out = Decode(*j.bytes, IsVector(*j.image), j.w, j.h, &j.error);
-      if (j.out) StoreKept(kept, j.hash, j.out);
+      if (!(j.out = LoadKept(kept, j.hash, j.w, j.h))) {
+        j.out = Decode(*j.bytes, IsVector(*j.image), j.w, j.h, &j.error);
+        if (j.out) StoreKept(kept, j.hash, j.w, j.h, j.out);
+      }
+      // Converted here too, not on the game's thread.
+      if (SDL_Surface* argb = j.out ? SDL_ConvertSurfaceFormat(j.out, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
+        SDL_FreeSurface(j.out);
+        j.out = argb;
+      }
     }
   };
   std::vector<std::thread> pool;
@@ -377,8 +394,11 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
 
 const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba, bool oneColour) {
   // ARGB8888 is what renderers (the software one above all) blit fastest.
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(rgba);
+  SDL_Surface* s = rgba;
+  if (rgba->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rgba);
+  }
   if (!s) return nullptr;
   if (IsVector(image) && aspect_[image] <= 0 && s->h > 0) aspect_[image] = static_cast<float>(s->w) / s->h;
   bool opaque = true, uniform = true;
@@ -398,10 +418,6 @@ const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surfac
   uniform = uniform && IsVector(image) && (oneColour || (s->w >= 32 && s->h >= 32));
   if (uniform && (s->w > 4 || s->h > 4)) {
     // One colour: a tiny copy draws the same at any size, and the colour is kept.
-    if (!diskCache.empty()) {  // the full-size pixels are not needed again
-      std::error_code ec;
-      std::filesystem::remove(PixelsFile(diskCache, hash_[image], s->w, s->h), ec);
-    }
     if (SDL_Surface* small = ColourSurface(first)) {
       SDL_FreeSurface(s);
       s = small;

@@ -70,12 +70,13 @@ TTF_Font* TextRenderer::Font(bool bold, int pt) {
 }
 
 TextRenderer::Rendered TextRenderer::Get(const std::string& text, float linePixels, bool bold, TextAlign align,
-                                         int wrapWidth) {
+                                         int wrapWidth, SDL_Color tint) {
   ++frame_;
   if (!hasFont() || text.empty() || !(linePixels >= 1)) return {};
   int pt = std::clamp(static_cast<int>(std::lround(linePixels * ptPerLinePixel_[bold ? 1 : 0])), 4, 512);
   std::string key = std::to_string(pt) + (bold ? "b" : "r") + std::to_string(static_cast<int>(align)) + "|" +
-                    std::to_string(wrapWidth) + "|" + text;
+                    std::to_string(wrapWidth) + "|" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," +
+                    std::to_string(tint.b) + "|" + text;
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUse = frame_;
     return it->second.r;
@@ -85,7 +86,7 @@ TextRenderer::Rendered TextRenderer::Get(const std::string& text, float linePixe
   TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                              : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                          : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{tint.r, tint.g, tint.b, 255},
                                                   static_cast<Uint32>(std::max(0, wrapWidth)));
   if (!s) return {};
   Rendered r;

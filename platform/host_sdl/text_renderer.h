@@ -1,6 +1,6 @@
 // TextRenderer: labels drawn with SDL2_ttf in the game's font (Comic Neue, from
 // the fonts-comic-neue package, installed next to the assets). Texts are
-// rendered white at the pixel size they are shown at and tinted when drawn;
+// rendered white (or in their tint) at the pixel size they are shown at;
 // rendered texts are cached until they go unused for a while.
 #pragma once
 
@@ -32,7 +32,10 @@ class TextRenderer {
   };
   // `text` with lines `linePixels` high, wrapped at wrapWidth pixels (0: only at
   // newlines), lines aligned as asked. No texture when there is no font.
-  Rendered Get(const std::string& text, float linePixels, bool bold, TextAlign align, int wrapWidth);
+  // Rendered in `tint` (its alpha unused): a tinted text then needs no tinting
+  // when drawn, which SDL's software renderer does slowly.
+  Rendered Get(const std::string& text, float linePixels, bool bold, TextAlign align, int wrapWidth,
+               SDL_Color tint = {255, 255, 255, 255});
   void EndFrame();
   bool hasFont() const { return !fontBytes_[0].empty() || !fontBytes_[1].empty(); }
 

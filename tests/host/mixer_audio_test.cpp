@@ -88,5 +88,42 @@ TEST(MixerAudioFallback, NoDeviceMeansSilenceAndOneLogLine) {
   EXPECT_FALSE(audio->IsPlaying(v));
 }
 
+// Opened on its own thread: a loop started in the first moments keeps going on
+// the device once it is there, and a missing device is still one log line, given
+// on the game's thread when it is known.
+TEST(MixerAudioInBackground, LoopsCarryOverAndAMissingDeviceIsOneLine) {
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    SDL_setenv("SDL_AUDIODRIVER", driver, 1);
+    size_t before = Logs().lines().size();
+    auto audio = MixerAudio::OpenInBackground();
+    int loop = audio->Play(Tone(0.2f), true, 1);
+    int effect = audio->Play(Tone(0.05f), false, 1);
+    ASSERT_GT(loop, 0);
+    ASSERT_GT(effect, 0);
+    EXPECT_NE(loop, effect);
+    for (int i = 0; i < 100; ++i) {  // a second and a half of frames
+      audio->Tick(1.f / 60);
+      SDL_Delay(15);
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "", 1);
+    EXPECT_TRUE(audio->IsPlaying(loop));
+    EXPECT_FALSE(audio->IsPlaying(effect));
+    audio->SetVolume(loop, 0.5f);
+    audio->Stop(loop);
+    EXPECT_FALSE(audio->IsPlaying(loop));
+    int later = audio->Play(Tone(0.2f), true, 1);
+    EXPECT_TRUE(audio->IsPlaying(later));
+    size_t lines = Logs().lines().size() - before;
+    if (std::string(driver) == "dummy") {
+      EXPECT_EQ(lines, 0u);
+    } else {
+      ASSERT_EQ(lines, 1u);
+      EXPECT_NE(Logs().lines().back().text.find("playing silently"), std::string::npos);
+    }
+    audio.reset();
+  }
+}
+
 }  // namespace
 }  // namespace ss::host

@@ -1,0 +1,226 @@
+// Sprites kept on disk between runs, one-colour pictures drawn as fills, and what
+// lies under a full-screen picture: the pictures stay exactly what they were.
+#include "platform/host_sdl/image_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <filesystem>
+#include <unistd.h>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/host_sdl/draw_renderer.h"
+
+namespace ss::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kRedDot[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<circle cx="50" cy="50" r="40" fill="#ff0000"/></svg>)";
+constexpr char kWhite[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/></svg>)";
+// One colour almost everywhere: a dot too small to show at a tiny size.
+constexpr char kSpeck[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/><rect x="50" y="50" width="1" height="1" )"
+    R"(fill="#000000"/></svg>)";
+constexpr char kGreenBlock[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#00ff00"/><rect x="10" y="10" width="10" height="10" )"
+    R"(fill="#00fe00"/></svg>)";
+constexpr char kHoled[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="50" fill="#0000ff"/></svg>)";
+
+class ImageCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ss_image_cache_" + std::to_string(::getpid()) + "_" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets" / "sprites");
+    Write("dot.svg", kRedDot);
+    Write("white.svg", kWhite);
+    Write("speck.svg", kSpeck);
+    Write("green.svg", kGreenBlock);
+    Write("holed.svg", kHoled);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    Logs().Clear();
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    fs::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / "assets" / "sprites" / name, std::ios::binary) << text;
+  }
+  std::vector<fs::path> Kept(const std::string& ext) const {
+    std::vector<fs::path> out;
+    if (fs::exists(dir / "kept"))
+      for (auto& f : fs::directory_iterator(dir / "kept"))
+        if (f.path().extension() == ext) out.push_back(f.path());
+    return out;
+  }
+  // The pixel (ARGB) at x, y of the image's texture at w x h.
+  static uint32_t Pixel(const ImageCache::Entry* e, int x, int y) {
+    return static_cast<const uint32_t*>(e->surface->pixels)[y * e->surface->pitch / 4 + x];
+  }
+  fs::path dir;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+};
+
+TEST_F(ImageCacheTest, PixelsKeptOnDiskServeTheNextRunAndOnlyForTheSameFile) {
+  // A square picture, and a wide one whose rasterised height is not the one asked for.
+  Write("wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+                    R"(<ellipse cx="100" cy="50" rx="90" ry="40" fill="#ff0000"/></svg>)");
+  struct Case {
+    const char* image;
+    float w, h;
+  } cases[] = {{"dot.svg", 64, 64}, {"wide.svg", 300, 100}};
+  auto centre = [&](const Case& c) {
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.keepSurfaces = true;
+    cache.diskCache = dir / "kept";
+    const ImageCache::Entry* e = cache.Lookup(c.image, c.w, c.h);
+    return e ? Pixel(e, e->w / 2, e->h / 2) : 0u;
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.image);
+    fs::remove_all(dir / "kept");
+    EXPECT_EQ(centre(c), 0xffff0000u);
+    auto files = Kept(".px");
+    ASSERT_EQ(files.size(), 1u);
+    // Paint the kept pixels blue: a later run that shows blue read them from disk.
+    {
+      std::fstream f(files[0], std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(16);
+      std::string blue;
+      for (size_t i = 0; i < fs::file_size(files[0]) - 16; i += 4) blue += std::string("\x00\x00\xff\xff", 4);
+      f.write(blue.data(), static_cast<std::streamsize>(blue.size()));
+    }
+    EXPECT_EQ(centre(c), 0xff0000ffu);
+  }
+  // The file changed: its old pixels are not used.
+  Write("dot.svg", std::string(kRedDot).replace(std::string(kRedDot).find("ff0000"), 6, "00ff00"));
+  EXPECT_EQ(centre(cases[0]), 0xff00ff00u);
+}
+
+TEST_F(ImageCacheTest, ADamagedKeptFileIsRasterisedAgain) {
+  {
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.diskCache = dir / "kept";
+    ASSERT_NE(cache.Lookup("dot.svg", 64, 64), nullptr);
+  }
+  auto files = Kept(".px");
+  ASSERT_EQ(files.size(), 1u);
+  for (uintmax_t keep : {uintmax_t(0), uintmax_t(10), fs::file_size(files[0]) - 1}) {
+    SCOPED_TRACE(keep);
+    fs::resize_file(files[0], keep);
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.keepSurfaces = true;
+    cache.diskCache = dir / "kept";
+    const ImageCache::Entry* e = cache.Lookup("dot.svg", 64, 64);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Pixel(e, e->w / 2, e->h / 2), 0xffff0000u);
+    EXPECT_EQ(Pixel(e, 0, 0) >> 24, 0u);  // the corner stays clear
+    for (auto& line : Logs().lines()) EXPECT_FALSE(line.error) << line.text;
+  }
+}
+
+TEST_F(ImageCacheTest, OneColourPicturesAreKeptOnceForEverySize) {
+  struct Case {
+    const char* image;
+    bool uniform;
+  } cases[] = {{"white.svg", true}, {"speck.svg", false}, {"green.svg", false}, {"dot.svg", false}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.image);
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.diskCache = dir / "kept";
+    const ImageCache::Entry* big = cache.Lookup(c.image, 300, 300);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->uniform, c.uniform);
+    if (!c.uniform) continue;
+    EXPECT_EQ(big->colour, 0xffffffffu);
+    EXPECT_LE(big->w, 4);  // not kept at the size drawn
+    EXPECT_EQ(cache.Lookup(c.image, 1449, 1449), big);
+    // The next run knows it without rasterising, at any size.
+    ImageCache next(sdl, dir / "assets" / "sprites");
+    next.diskCache = dir / "kept";
+    const ImageCache::Entry* again = next.Lookup(c.image, 2000, 1000);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->uniform);
+    EXPECT_EQ(again->colour, 0xffffffffu);
+  }
+  EXPECT_EQ(Kept(".one").size(), 1u);
+}
+
+// Draws pictures over a red half and reads the 200 x 100 canvas back.
+class DrawOverTest : public ImageCacheTest {
+ protected:
+  std::vector<uint8_t> Draw(const std::vector<DrawCommand>& top) {
+    DrawListRenderer renderer(sdl, dir / "assets");
+    DrawList list;
+    list.width = 200, list.height = 100;
+    DrawCommand red;
+    red.kind = DrawCommand::Solid;
+    red.color = {1, 0, 0, 1};
+    Quad(red, 0, 0, 100, 100);
+    list.commands.push_back(red);
+    for (auto& c : top) list.commands.push_back(c);
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(renderer.RenderToPixels(list, &rgba));
+    return rgba;
+  }
+  static void Quad(DrawCommand& c, float x0, float y0, float x1, float y1) {
+    c.v[0] = {x0, y1, 0, 1}, c.v[1] = {x1, y1, 1, 1}, c.v[2] = {x1, y0, 1, 0}, c.v[3] = {x0, y0, 0, 0};
+    c.pixelWidth = x1 - x0, c.pixelHeight = y1 - y0;
+  }
+  static DrawCommand Picture(const std::string& image, Color colour, float x0 = 0, float y0 = 0, float x1 = 200,
+                             float y1 = 100) {
+    DrawCommand c;
+    c.image = image;
+    c.color = colour;
+    Quad(c, x0, y0, x1, y1);
+    return c;
+  }
+  static std::array<int, 3> At(const std::vector<uint8_t>& rgba, int x, int y) {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * 200 + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+TEST_F(DrawOverTest, WhatShowsUnderAFullScreenPictureStillShows) {
+  struct Case {
+    const char* what;
+    DrawCommand top;
+    std::array<int, 3> left, right;  // at (50, 75) over the red, and (150, 75)
+  } cases[] = {
+      {"opaque white", Picture("white.svg", {1, 1, 1, 1}), {255, 255, 255}, {255, 255, 255}},
+      {"white tinted grey", Picture("white.svg", {0.5f, 0.5f, 0.5f, 1}), {128, 128, 128}, {128, 128, 128}},
+      {"white at half alpha", Picture("white.svg", {1, 1, 1, 0.5f}), {255, 128, 128}, {128, 128, 128}},
+      {"clear in its lower half", Picture("holed.svg", {1, 1, 1, 1}), {255, 0, 0}, {0, 0, 0}},
+      {"white on the right half only", Picture("white.svg", {1, 1, 1, 1}, 100, 0, 200, 100), {255, 0, 0},
+       {255, 255, 255}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rgba = Draw({c.top});
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(At(rgba, 50, 75)[i], c.left[i], 2) << "channel " << i;
+      EXPECT_NEAR(At(rgba, 150, 75)[i], c.right[i], 2) << "channel " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ss::host

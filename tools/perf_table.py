@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Prints the performance table: the game against the bare SDL2 reference
+(bench/reference), every figure measured in this one run on this machine.
+
+  tools/perf_table.py [--build build-rel] [--before OLD_SUGARSPOON] [--repeat 5] [--quick]
+
+Needs a Release build with sugarspoon, sugarspoon_bare, sugarspoon_quads and
+sugarspoon_imgdiff, and a display: without DISPLAY it runs itself under xvfb-run.
+--before names an older sugarspoon executable whose captured frames the new ones
+are compared with. See docs/performance.md.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics as st
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def run(cmd, env=None, out=subprocess.DEVNULL):
+    """Runs a command; returns (wall s, cpu s, peak RSS MiB, exit status)."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen(cmd, env=env, stdout=out, stderr=subprocess.DEVNULL)
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t0
+    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+
+
+def frame_times(path, column="frame_ms"):
+    rows = [line.rstrip("\n").split("\t") for line in open(path)]
+    head = rows[0]
+    i = head.index(column)
+    s = head.index("scene") if "scene" in head else None
+    return [(int(r[0]), r[s] if s is not None else "-", float(r[i])) for r in rows[1:] if len(r) == len(head)]
+
+
+def med(values):
+    return st.median(values) if values else float("nan")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(ROOT, "build-rel"))
+    ap.add_argument("--before", help="an older sugarspoon executable to compare captured frames with")
+    ap.add_argument("--repeat", type=int, default=5)
+    ap.add_argument("--quick", action="store_true", help="skip the 60 s memory run and the 1920x1280 scenes")
+    args = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", sys.executable] + sys.argv)
+
+    b = os.path.abspath(args.build)
+    game = os.path.join(b, "app", "sugarspoon")
+    ref = os.path.join(b, "bench", "reference")
+    bare, quads, imgdiff = (os.path.join(ref, n) for n in ("sugarspoon_bare", "sugarspoon_quads", "sugarspoon_imgdiff"))
+    work = tempfile.mkdtemp(prefix="perf_table_")
+    env = dict(os.environ, SUGARSPOON_IMAGE_CACHE=os.path.join(work, "cache"))
+    soft = dict(env, SDL_RENDER_DRIVER="software")
+    data = os.path.join(work, "data")
+    rows = []  # (what, ours, reference, ratio, target, met)
+
+    def add(what, ours, reference, target_text, ok):
+        ratio = ours / reference if reference else float("nan")
+        rows.append((what, ours, reference, ratio, target_text, ok(ours, ratio)))
+
+    try:
+        load = os.getloadavg()
+        print(f"machine: {os.cpu_count()} cores, load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}", flush=True)
+
+        # The whole autoplay, drawn every frame on the software canvas at 1440x960
+        # (this run also fills the image cache that the runs after it find).
+        ft = os.path.join(work, "autoplay.tsv")
+        trace = os.path.join(work, "autoplay.jsonl")
+        cold = run([game, "--headless", "--fixed-step", "--seed", "1", "--autoplay", "--data-dir", data + "0",
+                    "--frame-times", ft, "--trace", trace], env)
+        times = frame_times(ft)
+        scenes = []
+        for _, s, _ in times:
+            if s not in scenes:
+                scenes.append(s)
+        quad_dir = os.path.join(work, "quads")
+        subprocess.run([quads, "1440x960", "120", quad_dir] + scenes, stdout=subprocess.DEVNULL, check=True)
+        warm_ft = os.path.join(work, "autoplay_warm.tsv")
+        run([game, "--headless", "--fixed-step", "--seed", "1", "--autoplay", "--data-dir", data + "1",
+             "--frame-times", warm_ft], env)
+        warm = frame_times(warm_ft)
+        print(f"autoplay: {len(times)} frames, scenes: {' '.join(scenes)}", flush=True)
+
+        per_scene = []
+        for s in scenes:
+            ours = [t for _, sc, t in warm if sc == s]
+            bt = os.path.join(work, f"bare_{s}.tsv")
+            run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(quad_dir, s + ".quads")])
+            theirs = [t for _, _, t in frame_times(bt)][30:]
+            per_scene.append((s, med(ours), max(ours), med(theirs)))
+        for s, m, mx, r in per_scene:
+            add(f"1440x960 software median frame: {s}", m, r, "<= 8 ms and <= 1.0x", lambda o, q: o <= 8 and q <= 1.0)
+        worst = max(warm, key=lambda x: x[2])
+        cold_worst = max(times, key=lambda x: x[2])
+        rows.append((f"1440x960 software worst frame, warm cache ({worst[1]} frame {worst[0]})", worst[2], None, None,
+                     "<= 33 ms", worst[2] <= 33))
+        rows.append((f"1440x960 software worst frame, empty cache ({cold_worst[1]} frame {cold_worst[0]})",
+                     cold_worst[2], None, None, "(first run)", None))
+        over = sum(1 for _, _, t in warm if t > 33)
+        rows.append(("frames above 33 ms, warm cache", over, None, None, "0", over == 0))
+
+        # The camera photo: the frame whose camera click sounds.
+        photo_frames = []
+        for line in open(trace):
+            r = json.loads(line)
+            if r.get("event") == "sound" and "camera" in str(r.get("clip", "")).lower():
+                photo_frames.append(r["frame"])
+        by_frame = {f: t for f, _, t in times}
+        by_frame_warm = {f: t for f, _, t in warm}
+        for f in photo_frames:
+            worst_photo = max(by_frame.get(f, 0), by_frame_warm.get(f, 0))
+            rows.append((f"camera photo frame {f} (1920x1080 photo, first of the run)", worst_photo, None, None,
+                         "<= 30 ms", worst_photo <= 30))
+
+        # Headless game logic: the same autoplay, nothing drawn.
+        wall, cpu, _, _ = run([game, "--headless", "--fixed-step", "--seed", "1", "--autoplay", "--data-dir",
+                               data + "2"], env)
+        fps = len(times) / wall
+        rows.append(("headless --autoplay, game-logic frames a second", fps, None, None, ">= 20000", fps >= 20000))
+
+        menu = os.path.join(quad_dir, scenes[0] + ".quads")
+
+        def first_frame(cmd, times_flag, e):
+            """Seconds from starting the program to the end of its first frame."""
+            f = os.path.join(work, "first.tsv")
+            if os.path.exists(f):
+                os.remove(f)
+            start = time.time() * 1000
+            run(cmd + [times_flag, f], e)
+            rows = [line.rstrip("\n").split("\t") for line in open(f)]
+            return (float(rows[1][rows[0].index("unix_ms")]) - start) / 1000
+
+        def launches(what, ours_cmd, bare_cmd, e, target, limit):
+            o, r = [], []
+            for _ in range(args.repeat):
+                o.append(first_frame(ours_cmd, "--frame-times", e))
+                r.append(first_frame(bare_cmd, "--times", e))
+            add(what, med(o), med(r), target, lambda x, q: q <= limit)
+
+        launches("launch to first frame, window, GL (s)", [game, "--frames", "1", "--data-dir", data + "3"],
+                 [bare, "--frames", "1", menu], env, "<= 1.3x", 1.3)
+        launches("launch to first frame, window, software (s)", [game, "--frames", "1", "--data-dir", data + "3"],
+                 [bare, "--frames", "1", menu], soft, "<= 1.3x", 1.3)
+        launches("headless start, one frame (s)", [game, "--headless", "--frames", "1", "--data-dir", data + "3"],
+                 [bare, "--headless", "--frames", "1", menu], env, "<= 1.1x", 1.1)
+        empty = dict(env, SUGARSPOON_IMAGE_CACHE=os.path.join(work, "empty"))
+        c = first_frame([game, "--frames", "1", "--data-dir", data + "4"], "--frame-times", empty)
+        rows.append(("launch to first frame, window, GL, empty image cache (s)", c, None, None, "(first run)", None))
+
+        # The idle main menu, 10 s in a window.
+        for name, e in (("GL", env), ("software", soft)):
+            _, oc, _, _ = run([game, "--scene", scenes[0], "--frames", "600", "--data-dir", data + "5"], e)
+            _, rc, _, _ = run([bare, "--frames", "600", menu], e)
+            add(f"idle main menu in a window, {name}: CPU s per 10 s", oc, rc, "<= 1.5x", lambda o, q: q <= 1.5)
+
+        if not args.quick:
+            # 1920x1280 software, each scene played 300 frames from its start.
+            big = os.path.join(work, "quads_big")
+            subprocess.run([quads, "1920x1280", "120", big] + scenes, stdout=subprocess.DEVNULL, check=True)
+            for s in scenes:
+                f = os.path.join(work, f"big_{s}.tsv")
+                run([game, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "300", "--size",
+                     "1920x1280", "--data-dir", data + "6", "--frame-times", f], env)
+                ours = [t for _, _, t in frame_times(f)][30:]
+                bt = os.path.join(work, f"bare_big_{s}.tsv")
+                run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(big, s + ".quads")])
+                theirs = [t for _, _, t in frame_times(bt)][30:]
+                add(f"1920x1280 software median frame: {s}", med(ours), med(theirs), "<= 14 ms",
+                    lambda o, q: o <= 14)
+
+            # Peak memory of 60 s of autoplay in a window, against the bare program
+            # holding the pictures of the scenes those 60 s visit.
+            seen = []
+            for f, s, _ in times:
+                if f < 3600 and s not in seen:
+                    seen.append(s)
+            _, _, orss, _ = run([game, "--autoplay", "--frames", "3600", "--data-dir", data + "7"], env)
+            _, _, rrss, _ = run([bare, "--frames", "600"] + [os.path.join(quad_dir, s + ".quads") for s in seen], env)
+            add("peak RSS, 60 s windowed autoplay (MiB)", orss, rrss, "<= 1.5x", lambda o, q: q <= 1.5)
+
+        if args.before:
+            for s in scenes:
+                a, z = os.path.join(work, f"before_{s}.png"), os.path.join(work, f"after_{s}.png")
+                for exe, png, d in ((args.before, a, "8"), (game, z, "9")):
+                    run([exe, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "121",
+                         "--data-dir", data + d, "--capture", "120:" + png], env)
+                diff = subprocess.run([imgdiff, a, z], capture_output=True, text=True).stdout.strip()
+                rows.append((f"picture before/after, {s}: {diff}", None, None, None, "max <= 8", diff.startswith("max ") and
+                             int(diff.split()[1]) <= 8))
+        load = os.getloadavg()
+        print(f"load average at the end {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}\n")
+
+        def num(v):
+            if v is None:
+                return ""
+            return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
+
+        print("| figure | ours | reference | ratio | target | met |")
+        print("|---|---|---|---|---|---|")
+        for what, o, r, q, t, ok in rows:
+            mark = "" if ok is None else ("yes" if ok else "no")
+            print(f"| {what} | {num(o)} | {num(r)} | {num(q) if q is not None else ''} | {t} | {mark} |")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
