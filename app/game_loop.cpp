@@ -157,12 +157,9 @@ int RunGame(const Options& opt, const char* argv0) {
   // second to give up); the first frames play silently until it is there.
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
   // Rasterised sprites are kept between runs in the user's cache folder.
-  if (!opt.headless || !opt.frameTimes.empty()) {
-    std::filesystem::path cache = ImageCacheDir();
-    if (!cache.empty()) {
-      host::ImageCache::TrimDiskCache(cache, kImageCacheBytes);
-      sdl.renderer().images().diskCache = cache;
-    }
+  if (std::filesystem::path cache = ImageCacheDir(); !cache.empty()) {
+    host::ImageCache::TrimDiskCache(cache, kImageCacheBytes);
+    sdl.renderer().images().diskCache = cache;
   }
   e.host = sdl.Services(e);
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {

@@ -104,6 +104,65 @@ SDL_Texture* DrawListRenderer::ScaledCopy(const DrawCommand& c, const ImageCache
   return t;
 }
 
+// The part `part` (in the scaled picture's own pixels) of the picture scaled to
+// w x h and flipped, sampled bilinearly like a whole scaled copy.
+SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
+                                          int w, int h, int flip, const SDL_Rect& part) {
+  std::string key = "P|" + c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
+                    std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
+                    std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip) + "|" +
+                    std::to_string(part.x) + "," + std::to_string(part.y) + "," + std::to_string(part.w) + "," +
+                    std::to_string(part.h);
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  const SDL_Surface* from = image.surface;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, from->format->format);
+  if (!out) return nullptr;
+  const float sx = static_cast<float>(src.w) / w, sy = static_cast<float>(src.h) / h;
+  const auto* base = static_cast<const uint8_t*>(from->pixels);
+  // Source columns (and their weights) once for the whole part.
+  std::vector<int> x0s(static_cast<size_t>(part.w)), x1s(static_cast<size_t>(part.w));
+  std::vector<int> fxs(static_cast<size_t>(part.w));
+  for (int x = 0; x < part.w; ++x) {
+    int dx = part.x + x;
+    if (flip & SDL_FLIP_HORIZONTAL) dx = w - 1 - dx;
+    float u = std::clamp((dx + 0.5f) * sx - 0.5f, 0.f, static_cast<float>(src.w - 1));
+    int u0 = static_cast<int>(u);
+    x0s[x] = src.x + u0;
+    x1s[x] = src.x + std::min(u0 + 1, src.w - 1);
+    fxs[x] = static_cast<int>((u - u0) * 256);
+  }
+  for (int y = 0; y < part.h; ++y) {
+    int dy = part.y + y;
+    if (flip & SDL_FLIP_VERTICAL) dy = h - 1 - dy;
+    float v = std::clamp((dy + 0.5f) * sy - 0.5f, 0.f, static_cast<float>(src.h - 1));
+    int v0 = static_cast<int>(v);
+    const int fy = static_cast<int>((v - v0) * 256);
+    const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + v0) * from->pitch);
+    const auto* r1 =
+        reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + std::min(v0 + 1, src.h - 1)) * from->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
+    for (int x = 0; x < part.w; ++x) {
+      const uint32_t a = r0[x0s[x]], b = r0[x1s[x]], cc = r1[x0s[x]], d = r1[x1s[x]];
+      const int fx = fxs[x];
+      uint32_t px = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        int top = static_cast<int>((a >> shift) & 255) * (256 - fx) + static_cast<int>((b >> shift) & 255) * fx;
+        int bottom = static_cast<int>((cc >> shift) & 255) * (256 - fx) + static_cast<int>((d >> shift) & 255) * fx;
+        px |= static_cast<uint32_t>(((top * (256 - fy) + bottom * fy) + 32768) >> 16) << shift;
+      }
+      row[x] = px;
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
+  SDL_FreeSurface(out);
+  if (!t) return nullptr;
+  scaled_[key] = {t, frame_};
+  return t;
+}
+
 // A turned sprite, drawn once into a texture of its screen box with SDL's (slow)
 // software triangles and then copied while it keeps its shape; a sprite that
 // only moves keeps its copy.
@@ -199,7 +258,17 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     if (software_ && image && image->surface) {
       int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
       SDL_Texture* use = tex;
-      if (w != src.w || h != src.h || flip) {
+      // Mostly off screen (a picture zoomed past the edges): only what shows is scaled.
+      SDL_Rect shown{std::max(0, static_cast<int>(-dst.x)), std::max(0, static_cast<int>(-dst.y)), 0, 0};
+      shown.w = std::min(w, viewW_ - static_cast<int>(dst.x)) - shown.x;
+      shown.h = std::min(h, viewH_ - static_cast<int>(dst.y)) - shown.y;
+      if (shown.w <= 0 || shown.h <= 0) return;
+      if ((w != src.w || h != src.h) && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
+        use = ScaledPart(c, *image, src, w, h, flip, shown);
+        if (!use) return;
+        dst = {dst.x + shown.x, dst.y + shown.y, static_cast<float>(shown.w), static_cast<float>(shown.h)};
+        src = {0, 0, shown.w, shown.h};
+      } else if (w != src.w || h != src.h || flip) {
         use = ScaledCopy(c, *image, src, w, h, flip);
         if (!use) return;
         src = {0, 0, w, h};
@@ -377,6 +446,8 @@ bool DrawListRenderer::CoversScreen(const DrawCommand& c, const DrawList& list) 
 
 void DrawListRenderer::Draw(const DrawList& list) {
   ++frame_;
+  viewW_ = list.width;
+  viewH_ = list.height;
   wanted_.clear();
   for (const DrawCommand& c : list.commands)
     if (c.kind == DrawCommand::Image) wanted_.push_back({&c.image, c.pixelWidth, c.pixelHeight});

@@ -37,6 +37,8 @@ class DrawListRenderer {
  private:
   void DrawQuad(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4],
                 const ImageCache::Entry* image = nullptr);
+  SDL_Texture* ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+                          int flip, const SDL_Rect& part);
   SDL_Texture* TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at);
   SDL_Texture* ScaledCopy(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
                           int flip);
@@ -58,6 +60,7 @@ class DrawListRenderer {
   };
   std::map<const void*, MaskLayer> masks_;
   uint64_t frame_ = 0;
+  int viewW_ = 0, viewH_ = 0;  // the size of the picture being drawn
   bool software_ = false;  // SDL's software renderer: whole pixels, small triangles
   std::vector<SDL_Vertex> grid_;
   // Software drawing copies pixels 1:1 far faster than it scales them, so sprites

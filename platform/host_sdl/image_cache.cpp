@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/core/log.h"
 
 namespace ss::host {
@@ -79,7 +81,7 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& head, cons
   std::filesystem::create_directories(file.parent_path(), ec);
   // Written aside and renamed, so a reader never sees half a file.
   std::ostringstream tmpName;
-  tmpName << file.string() << ".tmp" << std::this_thread::get_id();
+  tmpName << file.string() << ".tmp" << ::getpid() << "_" << std::this_thread::get_id();
   std::filesystem::path tmp = tmpName.str();
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -319,9 +321,6 @@ ImageCache::Plan ImageCache::PlanFor(const std::string& image, float w, float h)
     if (e.w >= std::min<float>(need, maxTexture_) * 0.999f && e.w <= need * 1.5f + 1 &&
         (!plan.hit || e.w < plan.hit->w))
       plan.hit = &e;
-  if (!plan.hit && reuseAnySize)
-    for (auto& e : list)
-      if (!plan.hit || e.w > plan.hit->w) plan.hit = &e;
   plan.w = std::min(Bucket(need), maxTexture_);
   plan.h = std::min(Bucket(needH), maxTexture_);
   return plan;

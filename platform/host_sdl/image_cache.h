@@ -55,9 +55,6 @@ class ImageCache {
   bool keepSurfaces = false;
   // The folder of rasterised pixels kept between runs; empty keeps none.
   std::filesystem::path diskCache;
-  // While set, an SVG already rasterised at some size serves any size (scaled):
-  // an off-screen picture at another size (a photo) rasterises nothing new.
-  bool reuseAnySize = false;
   // Removes the oldest files of `folder` until it holds at most `maxBytes`.
   static void TrimDiskCache(const std::filesystem::path& folder, uintmax_t maxBytes);
   // The image's pixels at about w x h as an RGBA32 surface (caller frees); for

@@ -194,19 +194,22 @@ HostServices SdlHost::Services(Engine& engine) {
   HostServices s;
   s.renderOffscreen = [this, &engine](int width, int height, std::vector<uint8_t>* rgba) {
     if (width <= 0 || height <= 0) return false;
-    // The scene drawn as if the screen had this size, then the screen put back.
-    int w0 = Camera::screenWidth, h0 = Camera::screenHeight;
-    Camera::screenWidth = width;
-    Camera::screenHeight = height;
+    // The world fills the screen whatever its shape, so a picture of another size
+    // is the screen's picture stretched: drawn at the screen's size from the
+    // pictures already made, then scaled once (nothing rasterised anew).
     DrawList list;
     engine.BuildDrawList(list);
-    Camera::screenWidth = w0;
-    Camera::screenHeight = h0;
-    // Drawn from the pictures already made, scaled: a photo at another size than
-    // the screen's rasterises nothing and does not stall the frame.
-    renderer_->images().reuseAnySize = true;
-    bool ok = renderer_->RenderToPixels(list, rgba);
-    renderer_->images().reuseAnySize = false;
+    if (list.width == width && list.height == height) return renderer_->RenderToPixels(list, rgba);
+    std::vector<uint8_t> screen;
+    if (!renderer_->RenderToPixels(list, &screen)) return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(screen.data(), list.width, list.height, 32,
+                                                           list.width * 4, SDL_PIXELFORMAT_RGBA32);
+    rgba->assign(static_cast<size_t>(width) * height * 4, 0);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba->data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
     return ok;
   };
   s.showImage = [this](const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
