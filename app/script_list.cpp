@@ -8,6 +8,7 @@
 #include "ads/mob_ads_network.h"
 #include "platform/ui/button_call.h"
 #include "recipes/baklava/scripts.h"
+#include "recipes/creme_brulee/scripts.h"
 #include "recipes/pavlova/scripts.h"
 #include "shell/levels/level_controller.h"
 #include "shell/navigation/back_button_script.h"
@@ -52,6 +53,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
   RegisterBaklavaScripts(r);
+  RegisterCremeBruleeScripts(r);
 }
 
 }  // namespace ss

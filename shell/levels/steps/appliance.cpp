@@ -58,7 +58,7 @@ void LevelController::ApplianceUnload(const ApplianceRow& a, std::function<void(
     if (a.closeDoor) a.closeDoor->SetActive(true);
     if (a.openDoor) a.openDoor->SetActive(false);
     SceneObject* body = a.body->object();
-    Poof(a.unloadBurst, BurstPlace(a.unloadBurstAt, a));
+    if (a.unloadHit) Poof(a.unloadBurst, BurstPlace(a.unloadBurstAt, a));
     JumpTo(body, a.goneJump, 1, 1, 1);
     ScaleTo(body, 0.f, 1).WithEase(Ease::OutBack).WhenDone(whenGone);
   });

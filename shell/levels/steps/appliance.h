@@ -48,6 +48,7 @@ struct ApplianceRow {
   float outTime = 1;
   Ref<ParticleEffect> unloadBurst;
   BurstAt unloadBurstAt = BurstAt::Body;
+  bool unloadHit = true;  // the burst and its hit sound as it leaves (false: it leaves quietly)
   Vec3 goneJump{0, -0.38f, 0};
 };
 
