@@ -108,47 +108,50 @@ void CremeBrulee_3::SpoonSugar() {
   Pour(spoon, row);
 }
 
+// What the oven and the freezer share: the dish goes in at a tilt, the burst is at
+// the middle of the screen, and the appliance leaves without one.
+ApplianceRow CremeBrulee_3::DishRow() const {
+  ApplianceRow a;
+  a.dish = Bowl();
+  a.loadRotation = {0, 0, -9.22f};
+  a.loadBurstAt = ApplianceRow::BurstAt::Origin;
+  a.unloadHit = false;
+  return a;
+}
+
 ApplianceRow CremeBrulee_3::Oven() const {
-  ApplianceRow oven;
+  ApplianceRow oven = DishRow();
   oven.body = ovenObject;
   oven.openDoor = ovenOpenDoor;
   oven.closeDoor = ovenCloseDoor;
   oven.bar = ovenLoadingBarFill;
   oven.onButton = ovenOnButton;
   oven.offButton = ovenOffButton;
-  oven.dish = Bowl();
   oven.hum = ovenWorkingSound;
   oven.loadPosition = {0.399f, -0.343f, 0};
-  oven.loadRotation = {0, 0, -9.22f};
   oven.loadBurst = magicPoofPS;
-  oven.loadBurstAt = ApplianceRow::BurstAt::Origin;
   oven.onHintFrom = {-0.47f, 1.47f, 0};
   oven.onHintTo = {-0.47f, 1.69f, 0};
   oven.offHintFrom = {1.395f, 1.47f, 0};
   oven.offHintTo = {1.395f, 1.613f, 0};
-  oven.unloadHit = false;
   return oven;
 }
 
 ApplianceRow CremeBrulee_3::Freezer() const {
-  ApplianceRow freezer;
+  ApplianceRow freezer = DishRow();
   freezer.body = freezerObject;
   freezer.openDoor = freezerOpenDoor;
   freezer.closeDoor = freezerCloseDoor;
   freezer.bar = freezerLoadingBarFill;
   freezer.onButton = freezerOnButton;
   freezer.offButton = freezerOffButton;
-  freezer.dish = Bowl();
   freezer.hum = freezerWorkingSound;
   freezer.loadPosition = {0.068f, -0.56f, 0};
-  freezer.loadRotation = {0, 0, -9.22f};
   freezer.loadBurst = fireworkPS;
-  freezer.loadBurstAt = ApplianceRow::BurstAt::Origin;
   freezer.onHintFrom = {-0.648f, 0.97f, 0};
   freezer.onHintTo = {-0.648f, 1.121f, 0};
   freezer.offHintFrom = {0.857f, 0.97f, 0};
   freezer.offHintTo = {0.857f, 1.121f, 0};
-  freezer.unloadHit = false;
   return freezer;
 }
 

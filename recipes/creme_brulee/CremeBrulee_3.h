@@ -46,6 +46,7 @@ class CremeBrulee_3 : public LevelController {
  private:
   SceneObject* Bowl() const { return cookingBowl ? cookingBowl->object() : nullptr; }
   void SpoonSugar();
+  ApplianceRow DishRow() const;
   ApplianceRow Oven() const;
   ApplianceRow Freezer() const;
 
