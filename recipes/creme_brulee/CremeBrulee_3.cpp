@@ -110,9 +110,7 @@ void CremeBrulee_3::SpoonSugar() {
 
 // What the oven and the freezer share: the dish goes in at a tilt, the burst is at
 // the middle of the screen, and the appliance leaves without one.
-ApplianceRow CremeBrulee_3::DishRow() const {
-  ApplianceRow a;
-  a.dish = Bowl();
+ApplianceRow CremeBrulee_3::DishInto(ApplianceRow a) {
   a.loadRotation = {0, 0, -9.22f};
   a.loadBurstAt = ApplianceRow::BurstAt::Origin;
   a.unloadHit = false;
@@ -120,14 +118,8 @@ ApplianceRow CremeBrulee_3::DishRow() const {
 }
 
 ApplianceRow CremeBrulee_3::Oven() const {
-  ApplianceRow oven = DishRow();
-  oven.body = ovenObject;
-  oven.openDoor = ovenOpenDoor;
-  oven.closeDoor = ovenCloseDoor;
-  oven.bar = ovenLoadingBarFill;
-  oven.onButton = ovenOnButton;
-  oven.offButton = ovenOffButton;
-  oven.hum = ovenWorkingSound;
+  ApplianceRow oven = DishInto(ApplianceOf(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill,
+                                           ovenOnButton, ovenOffButton, Bowl(), ovenWorkingSound));
   oven.loadPosition = {0.399f, -0.343f, 0};
   oven.loadBurst = magicPoofPS;
   oven.onHintFrom = {-0.47f, 1.47f, 0};
@@ -138,14 +130,8 @@ ApplianceRow CremeBrulee_3::Oven() const {
 }
 
 ApplianceRow CremeBrulee_3::Freezer() const {
-  ApplianceRow freezer = DishRow();
-  freezer.body = freezerObject;
-  freezer.openDoor = freezerOpenDoor;
-  freezer.closeDoor = freezerCloseDoor;
-  freezer.bar = freezerLoadingBarFill;
-  freezer.onButton = freezerOnButton;
-  freezer.offButton = freezerOffButton;
-  freezer.hum = freezerWorkingSound;
+  ApplianceRow freezer = DishInto(ApplianceOf(freezerObject, freezerOpenDoor, freezerCloseDoor, freezerLoadingBarFill,
+                                              freezerOnButton, freezerOffButton, Bowl(), freezerWorkingSound));
   freezer.loadPosition = {0.068f, -0.56f, 0};
   freezer.loadBurst = fireworkPS;
   freezer.onHintFrom = {-0.648f, 0.97f, 0};

@@ -46,7 +46,7 @@ class CremeBrulee_3 : public LevelController {
  private:
   SceneObject* Bowl() const { return cookingBowl ? cookingBowl->object() : nullptr; }
   void SpoonSugar();
-  ApplianceRow DishRow() const;
+  static ApplianceRow DishInto(ApplianceRow a);
   ApplianceRow Oven() const;
   ApplianceRow Freezer() const;
 

@@ -3,18 +3,25 @@
 
 namespace ss {
 
+ApplianceRow ApplianceOf(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
+                         Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
+                         Ref<SceneObject> dish, SoundClipRef hum) {
+  ApplianceRow a;
+  a.body = body;
+  a.openDoor = openDoor;
+  a.closeDoor = closeDoor;
+  a.bar = bar;
+  a.onButton = onButton;
+  a.offButton = offButton;
+  a.dish = dish;
+  a.hum = hum;
+  return a;
+}
+
 ApplianceRow BakingOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
                         Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
                         Ref<SceneObject> tray, SoundClipRef hum) {
-  ApplianceRow oven;
-  oven.body = body;
-  oven.openDoor = openDoor;
-  oven.closeDoor = closeDoor;
-  oven.bar = bar;
-  oven.onButton = onButton;
-  oven.offButton = offButton;
-  oven.dish = tray;
-  oven.hum = hum;
+  ApplianceRow oven = ApplianceOf(body, openDoor, closeDoor, bar, onButton, offButton, tray, hum);
   oven.loadScale = 0.7f;
   oven.loadPosition = {0.029f, -0.745f, 0};
   oven.loadRotation = {41.48f, 0, 0};
