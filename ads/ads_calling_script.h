@@ -9,7 +9,7 @@
 #include "platform/scene/behaviour.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/widgets.h"
-#include "shell/button_call.h"
+#include "platform/ui/button_call.h"
 
 namespace ss {
 

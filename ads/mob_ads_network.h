@@ -20,7 +20,7 @@
 #include "platform/ads_sdk/rewarded_ad.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/fields.h"
-#include "shell/button_call.h"
+#include "platform/ui/button_call.h"
 
 namespace ss {
 

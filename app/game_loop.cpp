@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "app/script_list.h"
 #include "app/trace_file.h"
 #include "platform/automation/replay.h"
 #include "platform/autoplay/auto_player.h"
@@ -17,10 +18,6 @@
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
-
-namespace ss {
-void RegisterGameScripts(ScriptRegistry& registry);  // the game library's script list
-}
 
 namespace ss::app {
 namespace {

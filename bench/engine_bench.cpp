@@ -9,7 +9,7 @@
 
 #include "platform/render/sprite_view.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "platform/tween/tween.h"
 
 namespace ss {

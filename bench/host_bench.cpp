@@ -17,7 +17,7 @@
 
 #include "platform/host_sdl/draw_renderer.h"
 #include "platform/render/camera.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_1.h"
 
 namespace ss {

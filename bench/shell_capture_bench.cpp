@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "platform/render/camera.h"
-#include "platform/testing/game_driver.h"
-#include "shell/screen_recorder.h"
+#include "app/game_driver.h"
+#include "shell/services/screen_recorder.h"
 
 #if defined(SUGARSPOON_EXE) && __has_include(<SDL.h>)
 #define SUGARSPOON_BENCH_HAS_HOST 1

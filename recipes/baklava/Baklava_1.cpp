@@ -101,7 +101,7 @@ void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
   Ref<SceneObject>* slot = &field;
   PourRow row;
   row.tilt = {0, -28.37f, 0};
-  row.poof = magicPoofPS;
+  row.burst = magicPoofPS;
   row.done = [this, slot] {
     *slot = nullptr;
     stop = false;
@@ -110,20 +110,18 @@ void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
   if (slot == &sugerBowl) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = sugerPouringSound;
-    row.itemLayerTarget = Vec3{-0.612f, -0.056f, 0};
+    row.contentsMove = Vec3{-0.612f, -0.056f, 0};
     row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
   } else if (slot == &lemonObject) {
     row.spot = {-1.184f, -0.319f, 0};
     row.loop = lemonPouringSound;
-    row.itemLayerTarget = Vec3{-0.612f, -0.056f, 0};
+    row.contentsMove = Vec3{-0.612f, -0.056f, 0};
     row.fillTarget = [this] { return ScaleTo(lemonLayerOnBowl->object(), 1.f, 2); };
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = waterPouringSound;
-    row.itemLayerTarget = Vec3{0.575f, -0.185f, 0};
-    row.whilePouring = [this] {
-      if (SceneObject* ps = waterBowlObject->Find("PS")) LocalMoveTo(ps, {0.575f, -0.185f, 0}, 2);
-    };
+    row.contentsMove = Vec3{0.575f, -0.185f, 0};
+    row.streamMove = Vec3{0.575f, -0.185f, 0};
     row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
   }
   Pour(item, row);

@@ -2,7 +2,7 @@
 // switched on, the syrup stirred with the spoon until done, the stove switched off.
 #pragma once
 
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

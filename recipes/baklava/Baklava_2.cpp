@@ -128,12 +128,10 @@ void Baklava_2::DropOil() {
   row.spot = {-0.87f, -0.26f, 0};
   row.tilt = kTilt;
   row.loop = oilPouringSound;
-  row.itemLayerTarget = Vec3{0.575f, -0.185f, 0};
-  row.whilePouring = [this] {
-    if (SceneObject* ps = oilBowlObject->Find("PS")) LocalMoveTo(ps, {0.575f, -0.185f, 0}, 2);
-  };
+  row.contentsMove = Vec3{0.575f, -0.185f, 0};
+  row.streamMove = Vec3{0.575f, -0.185f, 0};
   row.fillTarget = [this] { return ScaleTo(oilLayerOnBowl->object(), 1.f, 2); };
-  row.poof = magicPoofPS;
+  row.burst = magicPoofPS;
   row.exitY = kExitY;
   row.done = [this] {
     oilBowlObject = nullptr;

@@ -2,7 +2,7 @@
 // them into a mixture, the stove switched off.
 #pragma once
 
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

@@ -2,7 +2,7 @@
 #include "recipes/baklava/Baklava_3.h"
 
 #include "platform/engine/engine.h"
-#include "shell/ad_service.h"
+#include "shell/services/ad_service.h"
 
 namespace ss {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/render/line_drawer.h"
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

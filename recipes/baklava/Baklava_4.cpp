@@ -1,7 +1,7 @@
 // Baklava level 4: bake the tray; the last baklava level writes the completion mark.
 #include "recipes/baklava/Baklava_4.h"
 
-#include "shell/button_call.h"
+#include "platform/ui/button_call.h"
 
 namespace ss {
 
@@ -45,18 +45,38 @@ void Baklava_4::OnTouchMoved() {
 // The tray tips back into the oven, the door shuts and the on button comes alive.
 void Baklava_4::PutTrayIntoOven() {
   isTrayPlacedToOven = true;
-  OvenLoad(Oven(), magicPoofPS);  // stop stays set to the end of the level
+  ApplianceLoad(Oven());  // stop stays set to the end of the level
 }
 
-OvenRow Baklava_4::Oven() const {
-  return {ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton, ovenOffButton,
-          trayObject, ovenWorkingSound, "cookedLayer", 0.88f};
+ApplianceRow Baklava_4::Oven() const {
+  ApplianceRow oven;
+  oven.body = ovenObject;
+  oven.openDoor = ovenOpenDoor;
+  oven.closeDoor = ovenCloseDoor;
+  oven.bar = ovenLoadingBarFill;
+  oven.onButton = ovenOnButton;
+  oven.offButton = ovenOffButton;
+  oven.dish = trayObject;
+  oven.hum = ovenWorkingSound;
+  // The tray tips back into the oven; the burst at the oven; the hint at the on button.
+  oven.loadScale = 0.7f;
+  oven.loadPosition = {0.029f, -0.745f, 0};
+  oven.loadRotation = {41.48f, 0, 0};
+  oven.loadBurst = magicPoofPS;
+  oven.onHintFrom = {-0.937f, 1.199f, 0};
+  oven.onHintTo = {-0.937f, 1.306f, 0};
+  oven.bakedChild = "cookedLayer";
+  oven.offHintFrom = {0.932f, 1.199f, 0};
+  oven.offHintTo = {0.932f, 1.306f, 0};
+  oven.outScale = 0.88f;
+  oven.unloadBurst = fireworkPS;
+  return oven;
 }
 
-void Baklava_4::TurnOnTheOven() { OvenBake(Oven()); }
+void Baklava_4::TurnOnTheOven() { ApplianceRun(Oven()); }
 
 void Baklava_4::TurnOffTheOven() {
-  OvenUnload(Oven(), fireworkPS, [this] {
+  ApplianceUnload(Oven(), [this] {
     stop = false;
     MoveYTo(trayObject, -0.97f, 1).WhenDone([this] {
       WriteCompletionMark();

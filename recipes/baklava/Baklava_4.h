@@ -2,7 +2,7 @@
 // baked baklava comes out, the oven pops away and the recipe is marked complete.
 #pragma once
 
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 
@@ -31,7 +31,7 @@ class Baklava_4 : public LevelController {
 
  private:
   void PutTrayIntoOven();
-  OvenRow Oven() const;
+  ApplianceRow Oven() const;
 
   bool isTrayPlacedToOven = false;
 };

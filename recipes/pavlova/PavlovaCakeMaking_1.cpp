@@ -2,7 +2,7 @@
 #include "recipes/pavlova/PavlovaCakeMaking_1.h"
 
 #include "recipes/pavlova/pavlova_steps.h"
-#include "shell/ad_service.h"
+#include "shell/services/ad_service.h"
 
 namespace ss {
 

@@ -8,7 +8,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/routine/routine.h"
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

@@ -2,7 +2,7 @@
 // tray, then the spatula spreads it into a disc while the progress bar fills.
 #pragma once
 
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

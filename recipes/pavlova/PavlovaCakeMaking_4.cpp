@@ -2,7 +2,7 @@
 #include "recipes/pavlova/PavlovaCakeMaking_4.h"
 
 #include "recipes/pavlova/pavlova_steps.h"
-#include "shell/button_call.h"
+#include "platform/ui/button_call.h"
 
 namespace ss {
 
@@ -80,18 +80,38 @@ void PavlovaCakeMaking_4::OnTouchMoved() {
 // The tray slides in at a tilt, the door shuts and the on button comes alive.
 void PavlovaCakeMaking_4::PutTrayIntoOven() {
   isTrayPlacedToOven = true;
-  OvenLoad(Oven(), smokePoofPS);  // stop stays set through the whole oven phase
+  ApplianceLoad(Oven());  // stop stays set through the whole oven phase
 }
 
-OvenRow PavlovaCakeMaking_4::Oven() const {
-  return {ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton, ovenOffButton,
-          trayObject, ovenWorkingSound, "Pavlova layer", 1.f};
+ApplianceRow PavlovaCakeMaking_4::Oven() const {
+  ApplianceRow oven;
+  oven.body = ovenObject;
+  oven.openDoor = ovenOpenDoor;
+  oven.closeDoor = ovenCloseDoor;
+  oven.bar = ovenLoadingBarFill;
+  oven.onButton = ovenOnButton;
+  oven.offButton = ovenOffButton;
+  oven.dish = trayObject;
+  oven.hum = ovenWorkingSound;
+  // The tray tips back into the oven; the burst at the oven; the hint at the on button.
+  oven.loadScale = 0.7f;
+  oven.loadPosition = {0.029f, -0.745f, 0};
+  oven.loadRotation = {41.48f, 0, 0};
+  oven.loadBurst = smokePoofPS;
+  oven.onHintFrom = {-0.937f, 1.199f, 0};
+  oven.onHintTo = {-0.937f, 1.306f, 0};
+  oven.bakedChild = "Pavlova layer";
+  oven.offHintFrom = {0.932f, 1.199f, 0};
+  oven.offHintTo = {0.932f, 1.306f, 0};
+  oven.outScale = 1;
+  oven.unloadBurst = fireworkPS;
+  return oven;
 }
 
-void PavlovaCakeMaking_4::TurnOnTheOven() { OvenBake(Oven()); }
+void PavlovaCakeMaking_4::TurnOnTheOven() { ApplianceRun(Oven()); }
 
 void PavlovaCakeMaking_4::TurnOffTheOven() {
-  OvenUnload(Oven(), fireworkPS, [this] { OvenGone(); });
+  ApplianceUnload(Oven(), [this] { OvenGone(); });
 }
 
 // The oven has popped away: the cone jumps in and painting is switched on.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/mask_paint/mask_paint.h"
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 
@@ -38,7 +38,7 @@ class PavlovaCakeMaking_4 : public LevelController {
   void OnTouchEnded() override;
   void TurnOnTheOven();
   void TurnOffTheOven();
-  OvenRow Oven() const;
+  ApplianceRow Oven() const;
   void OnCreamComplete();
   void Fields(FieldVisitor& v) override;
 

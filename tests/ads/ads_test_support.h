@@ -11,7 +11,7 @@
 
 #include "ads/ads_settings.h"
 #include "ads/mob_ads_network.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 namespace ss::ads_testing {
 

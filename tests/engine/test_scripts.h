@@ -13,7 +13,7 @@
 #include "platform/render/sprite_view.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/fields.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 namespace ss::enginetest {
 

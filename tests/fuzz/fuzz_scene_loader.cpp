@@ -15,7 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/testing/game_driver.h"
+#include "app/script_list.h"
 
 namespace {
 

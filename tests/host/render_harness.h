@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host_sdl/draw_renderer.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 namespace ss::test {
 

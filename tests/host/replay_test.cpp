@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 namespace ss {
 namespace {

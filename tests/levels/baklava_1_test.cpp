@@ -2,7 +2,7 @@
 // pick-up / drop / snap-back rules that this level exercises.
 #include <gtest/gtest.h>
 
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_1.h"
 
 namespace ss {

@@ -2,7 +2,7 @@
 // stays in the pan, and the beating (fade-in, flips, exactly 100 steps, off switch).
 #include <gtest/gtest.h>
 
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_2.h"
 
 namespace ss {

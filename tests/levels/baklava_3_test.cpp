@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/line_drawer.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_3.h"
 
 namespace ss {

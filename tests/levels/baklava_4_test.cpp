@@ -2,9 +2,9 @@
 // longer touchable once in, and the recipe completion mark.
 #include <gtest/gtest.h>
 
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_4.h"
-#include "shell/map_scene.h"
+#include "shell/scenes/map_scene.h"
 
 namespace ss {
 namespace {

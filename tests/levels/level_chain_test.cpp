@@ -2,8 +2,8 @@
 // last one leads back to the map.
 #include <gtest/gtest.h>
 
-#include "platform/testing/game_driver.h"
-#include "shell/go_to_next_scene_direct.h"
+#include "app/game_driver.h"
+#include "shell/navigation/go_to_next_scene_direct.h"
 
 namespace ss {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/targets.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_1.h"
-#include "shell/ad_service.h"
+#include "shell/services/ad_service.h"
 
 namespace ss {
 namespace {

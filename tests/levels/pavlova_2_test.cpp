@@ -5,7 +5,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/automation/targets.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_2.h"
 
 namespace ss {

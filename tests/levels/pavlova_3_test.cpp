@@ -2,7 +2,7 @@
 // and spreading whose progress lives in the bar (201 frames from empty).
 #include <gtest/gtest.h>
 
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_3.h"
 
 namespace ss {

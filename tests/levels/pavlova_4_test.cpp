@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/targets.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_4.h"
-#include "shell/map_scene.h"
+#include "shell/scenes/map_scene.h"
 
 namespace ss {
 namespace {

@@ -9,9 +9,9 @@
 #include "platform/autoplay/auto_player.h"
 #include "platform/render/sprite_view.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/testing/game_driver.h"
-#include "shell/ad_service.h"
-#include "shell/map_scene.h"
+#include "app/game_driver.h"
+#include "shell/services/ad_service.h"
+#include "shell/scenes/map_scene.h"
 
 namespace ss {
 namespace {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/scene_loader.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 namespace ss {
 namespace {

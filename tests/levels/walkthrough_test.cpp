@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/autoplay/auto_player.h"
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 
 namespace ss {
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/testing/game_driver.h"
+#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_1.h"
-#include "shell/back_button_script.h"
-#include "shell/go_to_next_scene_direct.h"
+#include "shell/navigation/back_button_script.h"
+#include "shell/navigation/go_to_next_scene_direct.h"
 
 namespace ss {
 namespace {

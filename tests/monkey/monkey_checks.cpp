@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
-#include "shell/level_controller.h"
+#include "shell/levels/level_controller.h"
 
 namespace ss {
 

@@ -8,8 +8,8 @@
 #include "platform/automation/replay.h"
 #include "platform/engine/state_dump.h"
 #include "platform/render/camera.h"
-#include "platform/testing/game_driver.h"
-#include "shell/level_controller.h"
+#include "app/game_driver.h"
+#include "shell/levels/level_controller.h"
 #include "tests/monkey/monkey_fingers.h"
 
 namespace ss {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/testing/game_driver.h"
-#include "shell/level_controller.h"
+#include "app/game_driver.h"
+#include "shell/levels/level_controller.h"
 #include "tests/monkey/monkey_session.h"
 
 namespace ss {

@@ -2,7 +2,7 @@
 // popup and the ads, play to the story or the map, the music, the exit question.
 #include <gtest/gtest.h>
 
-#include "shell/main_scene.h"
+#include "shell/scenes/main_scene.h"
 #include "shell_test_util.h"
 
 namespace ss {

@@ -4,8 +4,8 @@
 
 #include "platform/anim/animator.h"
 #include "platform/render/sprite_view.h"
-#include "shell/map_scene.h"
-#include "shell/splash_controller.h"
+#include "shell/scenes/map_scene.h"
+#include "shell/navigation/splash_controller.h"
 #include "shell_test_util.h"
 
 namespace ss {

@@ -6,9 +6,9 @@
 
 #include "platform/anim/animator.h"
 #include "platform/particles/particle_effect.h"
-#include "shell/loading_scene.h"
-#include "shell/screen_fader.h"
-#include "shell/splash_controller.h"
+#include "shell/navigation/loading_scene.h"
+#include "shell/navigation/screen_fader.h"
+#include "shell/navigation/splash_controller.h"
 #include "shell_test_util.h"
 
 namespace ss {

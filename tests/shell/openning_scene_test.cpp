@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.h"
-#include "shell/openning_scene.h"
+#include "shell/scenes/openning_scene.h"
 #include "shell_test_util.h"
 
 namespace ss {

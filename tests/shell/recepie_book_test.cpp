@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.h"
-#include "platform/testing/game_driver.h"
-#include "shell/map_scene.h"
-#include "shell/recepie_book.h"
+#include "app/game_driver.h"
+#include "shell/scenes/map_scene.h"
+#include "shell/scenes/recepie_book.h"
 
 namespace ss {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "platform/render/sprite_view.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/testing/game_driver.h"
-#include "shell/screen_recorder.h"
+#include "app/game_driver.h"
+#include "shell/services/screen_recorder.h"
 
 namespace ss {
 namespace {

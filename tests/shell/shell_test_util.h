@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
-#include "platform/testing/game_driver.h"
-#include "shell/ad_service.h"
+#include "app/game_driver.h"
+#include "shell/services/ad_service.h"
 
 namespace ss::testing_shell {
 

@@ -1,0 +1,82 @@
+// One held frame of a continuous step, and its common ending.
+#include "shell/levels/level_controller.h"
+
+namespace ss {
+
+namespace {
+// The animator state of the moment, not restarted while it already plays.
+void KeepState(Animator* animator, const char* state) {
+  if (animator && state && animator->currentState() != state) animator->Play(state);
+}
+
+BoxBounds ToolBounds(SceneObject* tool, int child) {
+  SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
+  auto* box = part ? part->GetComponent<BoxCollider>() : nullptr;
+  return box ? box->bounds() : BoxBounds{};
+}
+}  // namespace
+
+LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, const ContinuousRow& row,
+                                                           float& v) {
+  if (!tool) return StepFrame::NoContact;
+  if (row.clamp && !row.clamp->onContactOnly) ClampSelected(*row.clamp);
+  BoxBounds target = row.target ? row.target->bounds()
+                     : row.targetSprite ? row.targetSprite->bounds()
+                                        : BoxBounds{};
+  auto* animator = tool->GetComponent<Animator>();
+  if (!target.Intersects(ToolBounds(tool, row.toolChild))) {
+    if (row.animatorOnContact && animator) animator->SetEnabled(false);
+    KeepState(animator, row.idleState);
+    if (!row.keepLoopOffContact && Sound()) Sound()->StopLoop();
+    if (row.layerOffContact) SetSortingLayer(tool, row.layerOffContact);
+    return StepFrame::NoContact;
+  }
+  if (row.animatorOnContact && animator) animator->SetEnabled(true);
+  KeepState(animator, row.contactState);
+  if (row.clamp && row.clamp->onContactOnly) ClampSelected(*row.clamp);
+  if (row.layerOnContact) SetSortingLayer(tool, row.layerOnContact);
+  PlayLoopIfSilent(row.loop);
+  v = v + row.increment;
+  SetProgress(v);
+  const Color fade{1, 1, 1, 1 - 2 * v};
+  for (const Ref<SpriteView>& layer : row.fading)
+    if (layer) layer->color = fade;
+  if (row.mixture) {
+    if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::Opaque) row.mixture->color = {1, 1, 1, 1};
+    else if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::TwiceValue) row.mixture->color = {1, 1, 1, 2 * v};
+    ApplyFlipTable(row.mixture, v, row.bands);
+  }
+  if (row.eachFrame) row.eachFrame(v);
+  if (v < row.doneAt) return StepFrame::Contact;
+  ContinuousStepDone(tool, row);
+  return StepFrame::Done;
+}
+
+void LevelController::ContinuousStepDone(SceneObject* tool, const ContinuousRow& row) {
+  if (row.mixture && row.finalImage) row.mixture->SetSprite(*row.finalImage);
+  if (Sound()) Sound()->StopLoop();
+  selectedItem = nullptr;  // the tool is not snapped back; stop stays set
+  HideHint();
+  if (loadingBarBg) loadingBarBg->SetActive(false);
+  if (row.layerAtEnd) SetSortingLayer(tool, row.layerAtEnd);
+  if (row.atEnd) row.atEnd();
+  Cheer();
+  if (!row.toolLeaves) {
+    if (row.whenGone) row.whenGone();
+    return;
+  }
+  MoveYTo(tool, row.exitY, row.exitTime).WhenDone(row.whenGone);
+}
+
+void LevelController::ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table) {
+  if (!layer) return;
+  for (const FlipRow& r : table) {
+    if (!(v > r.from && v < r.to)) continue;
+    if (r.flipX) layer->flipX = *r.flipX;
+    if (r.flipY) layer->flipY = *r.flipY;
+    if (r.sprite) layer->SetSprite(*r.sprite);
+    return;
+  }
+}
+
+}  // namespace ss

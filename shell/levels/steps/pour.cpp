@@ -1,0 +1,97 @@
+// The pour chain: hop, tilt, pour while the target fills, tip back, burst, leave.
+#include "platform/routine/routine.h"
+#include "shell/levels/level_controller.h"
+
+namespace ss {
+
+namespace {
+ParticleEffect* ChildEffect(SceneObject* item, const char* child) {
+  if (!item || !child) return nullptr;
+  SceneObject* c = item->Find(child);
+  return c ? c->GetComponent<ParticleEffect>() : nullptr;
+}
+}  // namespace
+
+void LevelController::Pour(SceneObject* item, const PourRow& row) {
+  Ref<SceneObject> x = item;
+  if (row.hopScale) ScaleTo(item, *row.hopScale, row.jumpTime);
+  JumpTo(item, row.spot, row.jumpPower, row.jumps, row.jumpTime).WhenDone([this, x, row] {
+    if (!x) return;
+    if (row.layerAfterHop) SetSortingLayer(x, row.layerAfterHop);
+    if (row.afterHop) row.afterHop();
+    RotateTo(x, row.tilt, row.tiltTime).WhenDone([this, x, row] { PourFlow(x, row); });
+  });
+}
+
+// Tipped: the stream, the sound, the contents emptying and the target filling.
+void LevelController::PourFlow(Ref<SceneObject> x, const PourRow& row) {
+  if (!x) return;
+  if (ParticleEffect* fx = ChildEffect(x, row.stream)) {
+    fx->Play();
+    if (row.streamMove) LocalMoveTo(fx->object(), *row.streamMove, row.pourTime);
+  }
+  if (row.whilePouring) row.whilePouring();
+  if (Sound() && row.loop) Sound()->PlayLoop(row.loop);
+  if (Sound() && row.effect) Sound()->PlayEffect(row.effect);
+  if (SceneObject* contents = row.contents ? x->Find(row.contents) : nullptr) {
+    if (row.contentsScale) ScaleTo(contents, *row.contentsScale, row.pourTime);
+    if (row.contentsMove) LocalMoveTo(contents, *row.contentsMove, row.pourTime);
+  }
+  TweenHandle fill = row.fillTarget ? row.fillTarget() : TweenHandle(nullptr);
+  auto next = [this, x, row] { PourTipBack(x, row); };
+  if (fill.get()) fill.WhenDone(next);
+  else After(this, row.pourTime, next);
+}
+
+void LevelController::PourTipBack(Ref<SceneObject> x, const PourRow& row) {
+  if (Sound()) Sound()->StopLoop();
+  if (!x) return;
+  if (ParticleEffect* fx = ChildEffect(x, row.stream)) fx->Stop();
+  if (!row.tipBack) {
+    PourExit(x, row);
+    return;
+  }
+  RotateTo(x, row.upright, row.tiltTime).WhenDone([this, x, row] { PourExit(x, row); });
+}
+
+// Upright again: the burst and the way out; done once it is on its way (or back).
+void LevelController::PourExit(Ref<SceneObject> x, const PourRow& row) {
+  auto burst = [this, x, row] {
+    Vec3 where;
+    if (row.burstAt == PourRow::BurstAt::Point) where = row.burstPoint;
+    else if (row.burstAt == PourRow::BurstAt::Item && x) where = x->position();
+    if (row.burstSound) Poof(row.burst, where);
+    else if (row.burst) {
+      row.burst->object()->SetPosition(where);
+      row.burst->Play();
+    }
+  };
+  auto finish = [this, x, row, burst] {
+    burst();
+    if (row.done) row.done();
+  };
+  if (!x) return;
+  if (row.layerAtExit) SetSortingLayer(x, row.layerAtExit);
+  switch (row.exit) {
+    case PourRow::Exit::JumpBack:
+      JumpTo(x, row.back, row.exitJumpPower, 1, row.exitTime).WhenDone(finish);
+      return;
+    case PourRow::Exit::MoveBack:
+      MoveTo(x, row.back, row.exitTime).WhenDone(finish);
+      return;
+    case PourRow::Exit::LeaveDown:
+      burst();
+      MoveYTo(x, row.exitY, row.exitTime);
+      break;
+    case PourRow::Exit::LocalReturn:
+      burst();
+      LocalMoveTo(x, row.localReturn, row.exitTime);
+      break;
+    case PourRow::Exit::Stay:
+      burst();
+      break;
+  }
+  if (row.done) row.done();
+}
+
+}  // namespace ss

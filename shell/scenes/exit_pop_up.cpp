@@ -1,0 +1,48 @@
+// The exit question: the back key opens it, yes quits, no closes it.
+#include "shell/scenes/exit_pop_up.h"
+
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+
+namespace ss {
+
+void ExitPopUp::Start() {
+  if (ExitPopBg) ExitPopBg->SetActive(false);
+  if (blackTexture) blackTexture->SetActive(false);
+}
+
+void ExitPopUp::Update() {
+  if (!engine().input.GetBackKeyDown()) return;
+  if (ExitPopBg && ExitPopBg->activeInHierarchy()) return;
+  if (pp_Page && pp_Page->activeInHierarchy()) return;
+  Log("Exit Button Pressed");
+  if (ExitPopBg) ExitPopBg->SetActive(true);
+  if (blackTexture) blackTexture->SetActive(true);
+  for (auto& b : arrayOfButtonsToHide)
+    if (b) b->SetActive(false);
+}
+
+void ExitPopUp::PlayClick() {
+  if (buttonAudioSource && buttonClickSound) buttonAudioSource->PlayOneShot(buttonClickSound);
+}
+
+void ExitPopUp::YesButton() {
+  PlayClick();
+  engine().Quit();
+}
+
+void ExitPopUp::NoButton() {
+  PlayClick();
+  if (ExitPopBg) ExitPopBg->SetActive(false);
+  if (blackTexture) blackTexture->SetActive(false);
+  for (auto& b : arrayOfButtonsToHide)
+    if (b) b->SetActive(true);
+}
+
+std::function<void()> ExitPopUp::ButtonHandler(const std::string& method) {
+  if (method == "YesButton") return CallOn(this, &ExitPopUp::YesButton);
+  if (method == "NoButton") return CallOn(this, &ExitPopUp::NoButton);
+  return {};
+}
+
+}  // namespace ss

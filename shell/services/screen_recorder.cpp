@@ -1,0 +1,339 @@
+// Capture, file naming, the writing thread and the photo effect.
+#include "shell/services/screen_recorder.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+#include "platform/engine/engine.h"
+#include "platform/render/sprite_view.h"
+#include "platform/routine/routine.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/widgets.h"
+#include "platform/ui/button_call.h"
+#include "shell/services/sound_manager.h"
+
+namespace ss {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Encoder = std::function<bool(const std::vector<uint8_t>&, int, int, const std::string&, int,
+                                   std::vector<uint8_t>*)>;
+
+// One file to write. The main thread fills it and never touches it again until
+// `done`; the writing thread fills in the result.
+struct ScreenshotJob {
+  std::string path;
+  std::string header;
+  std::vector<uint8_t> data;
+  // PNG and JPEG are encoded on the writing thread, from the photo's picture.
+  std::shared_ptr<const ScreenRecorder::Picture> picture;
+  std::string encodeAs;
+  int quality = 0;
+  Encoder encode;
+
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::string error;
+  bool reported = false;  // main thread only
+};
+
+std::string ErrnoText(int err) { return std::system_category().message(err); }
+
+bool WriteAll(int fd, const uint8_t* p, size_t n, std::string* error) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      *error = ErrnoText(errno);
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A hidden name beside the final one, unique in this run, that the counting
+// pattern never matches (it does not start with "screen_").
+fs::path TemporaryNameFor(const fs::path& final) {
+  static std::atomic<unsigned> sequence{0};
+  return final.parent_path() /
+         ("." + final.filename().string() + "." + std::to_string(++sequence) + ".part");
+}
+
+// The writing thread's work: encode if needed, write the temporary, make it
+// durable, rename it into place. Leaves nothing behind when it fails.
+void WriteScreenshot(ScreenshotJob& job) {
+  if (!job.encodeAs.empty()) {
+    const ScreenRecorder::Picture& pic = *job.picture;
+    if (!job.encode || !job.encode(pic.pixels, pic.width, pic.height, job.encodeAs, job.quality, &job.data)) {
+      job.error = "the picture could not be encoded as " + job.encodeAs;
+      return;
+    }
+  }
+  const fs::path final(job.path);
+  const fs::path temp = TemporaryNameFor(final);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    job.error = ErrnoText(errno);
+    return;
+  }
+  bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(job.header.data()), job.header.size(), &job.error) &&
+            WriteAll(fd, job.data.data(), job.data.size(), &job.error);
+  if (ok && ::fsync(fd) != 0) {
+    job.error = ErrnoText(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    job.error = ErrnoText(errno);
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), final.c_str()) != 0) {
+    job.error = ErrnoText(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  job.ok = ok;
+}
+
+void Report(ScreenshotJob& job) {
+  if (job.reported) return;
+  job.reported = true;
+  if (job.ok) {
+    Log("Wrote screenshot " + job.path + " of size " + std::to_string(job.data.size()));
+    engine().trace.Emit("file_written", {{"path", job.path}, {"bytes", job.header.size() + job.data.size()}});
+  } else {
+    LogError("Could not write screenshot " + job.path + ": " + job.error);
+  }
+}
+
+// Waits on the main thread for the writing thread, then reports. Owns no
+// component, so the report comes even when the scene has gone meanwhile.
+Routine ReportWhenWritten(std::shared_ptr<ScreenshotJob> job) {
+  while (!job->done.load(std::memory_order_acquire)) co_await WaitFrames(1);
+  Report(*job);
+}
+
+// The writing threads of this run. Those still at work when the game ends are
+// waited for, so that quitting right after a photo neither loses the picture nor
+// leaves its temporary behind. Used from the main thread only.
+class Writers {
+ public:
+  static Writers& Get() {
+    static Writers writers;
+    return writers;
+  }
+  ~Writers() {
+    for (auto& w : running_) {
+      w.thread.join();
+      Report(*w.job);
+    }
+  }
+  void Start(std::shared_ptr<ScreenshotJob> job) {
+    // Threads that are done only have to be joined.
+    for (auto it = running_.begin(); it != running_.end();) {
+      if (!it->job->done.load(std::memory_order_acquire)) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      it = running_.erase(it);
+    }
+    auto work = [job] {
+      WriteScreenshot(*job);
+      job->done.store(true, std::memory_order_release);
+    };
+    try {
+      running_.push_back({std::thread(work), job});
+    } catch (const std::system_error&) {
+      work();  // no thread to be had: write now rather than lose the picture
+    }
+    StartRoutine(nullptr, ReportWhenWritten(std::move(job)));
+  }
+
+ private:
+  struct Running {
+    std::thread thread;
+    std::shared_ptr<ScreenshotJob> job;
+  };
+  std::vector<Running> running_;
+};
+
+// One row. Each pixel is copied as four bytes, the fourth overwritten by the next
+// pixel; the last pixel takes three, so nothing spills past the row.
+void RgbaToRgb(const uint8_t* __restrict rgba, uint8_t* __restrict rgb, int n) {
+  if (n <= 0) return;
+  for (int i = 0; i + 1 < n; ++i) std::memcpy(rgb + 3 * i, rgba + 4 * i, 4);
+  std::memcpy(rgb + 3 * (n - 1), rgba + 4 * (n - 1), 3);
+}
+
+int CountMatching(const std::string& dir, const std::string& pattern) {
+  int n = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec)) continue;
+    if (::fnmatch(pattern.c_str(), it->path().filename().c_str(), 0) == 0) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+const char* ScreenRecorder::Extension(Format f) {
+  switch (f) {
+    case RAW: return "raw";
+    case JPG: return "jpg";
+    case PNG: return "png";
+    case PPM: return "ppm";
+  }
+  return "ppm";
+}
+
+void ScreenRecorder::Fields(FieldVisitor& v) {
+  v.Public("captureWidth", captureWidth);
+  v.Public("captureHeight", captureHeight);
+  v.Public("hideGameObjects", hideGameObjects);
+  v.Public("optimizeForManyScreenshots", optimizeForManyScreenshots);
+  // The format is stored by its number, as the enumeration gives it.
+  int formatNumber = format;
+  v.Public("format", formatNumber);
+  if (formatNumber != format) {
+    if (formatNumber >= RAW && formatNumber <= PPM) {
+      format = static_cast<Format>(formatNumber);
+    } else {
+      LogError("ScreenRecorder.format: " + std::to_string(formatNumber) +
+               " is not a format (0 RAW, 1 JPG, 2 PNG, 3 PPM); PPM is used");
+      format = PPM;
+    }
+  }
+  v.Public("folder", folder);
+  v.Private("counter", counter);
+  v.Public("CameraPicClickSound", CameraPicClickSound);
+}
+
+void ScreenRecorder::Start() {
+  myCamera = engine().mainCamera();
+  if (auto* b = object()->GetComponent<UIButton>()) b->AddListener(CallOn(this, &ScreenRecorder::takeScreenShot));
+}
+
+void ScreenRecorder::takeScreenShot() {
+  for (auto& o : hideGameObjects)
+    if (o) o->SetActive(false);
+
+  if (!renderTexture) {
+    rect = {0, 0, captureWidth, captureHeight};
+    renderTexture = std::make_shared<Picture>(Picture{rect.width, rect.height, 4, {}});
+    screenShot = std::make_shared<Picture>(Picture{rect.width, rect.height, 3, {}});
+  }
+  photoTexture = nullptr;
+  if (Capture()) {
+    auto job = std::make_shared<ScreenshotJob>();
+    job->path = uniqueFilename(rect.width, rect.height);
+    switch (format) {
+      case PPM:
+        job->header = "P6\n" + std::to_string(rect.width) + " " + std::to_string(rect.height) + "\n255\n";
+        [[fallthrough]];
+      case RAW:
+        job->data = screenShot->pixels;
+        break;
+      case PNG:
+      case JPG:
+        job->picture = photoTexture;
+        job->encodeAs = Extension(format);
+        job->quality = kJpegQuality;
+        job->encode = engine().host.encodeImage;
+        break;
+    }
+    Writers::Get().Start(std::move(job));
+  } else {
+    LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
+  }
+
+  if (!optimizeForManyScreenshots) {
+    renderTexture = nullptr;
+    screenShot = nullptr;
+  }
+  ScreenShotEffect();
+}
+
+bool ScreenRecorder::Capture() {
+  const int w = rect.width, h = rect.height;
+  const size_t pixels = static_cast<size_t>(w) * h;
+  auto& render = engine().host.renderOffscreen;
+  if (w <= 0 || h <= 0 || !render || !render(w, h, &renderTexture->pixels) ||
+      renderTexture->pixels.size() != pixels * 4)
+    return false;
+  // The RGB picture with its rows from the bottom up: the texture's own order,
+  // which RAW and PPM files carry.
+  screenShot->pixels.resize(pixels * 3);
+  for (int y = 0; y < h; ++y)
+    RgbaToRgb(renderTexture->pixels.data() + size_t(4) * w * y, screenShot->pixels.data() + size_t(3) * w * (h - 1 - y),
+              w);
+  // The photo is the same picture, opaque, as a PNG round trip of it would give;
+  // it takes over the read-back pixels, and the next capture reads into new ones.
+  auto photo = std::make_shared<Picture>(Picture{w, h, 4, std::move(renderTexture->pixels)});
+  renderTexture->pixels.clear();
+  uint8_t* p = photo->pixels.data();
+  for (size_t i = 3; i < pixels * 4; i += 4) p[i] = 255;
+  photoTexture = std::move(photo);
+  return true;
+}
+
+std::string ScreenRecorder::uniqueFilename(int width, int height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string ext = Extension(format);
+  if (folder.empty()) {
+    folder = engine().dataDir.string() + "/screenshots";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    counter = CountMatching(folder, "screen_" + size + "*." + ext);
+  }
+  std::string name = folder + "/screen_" + size + "_" + std::to_string(counter) + "." + ext;
+  ++counter;
+  return name;
+}
+
+void ScreenRecorder::ScreenShotEffect() {
+  if (SoundManager* s = SoundManager::instance) s->PlayEffect(CameraPicClickSound);
+
+  Ref<SceneObject> photo;
+  if (photoTexture) {
+    photo = engine().world.Create("Photo", object()->sceneId());
+    photo->SetPosition({0, 0, 0});
+    auto* view = photo->AddComponent<SpriteView>();
+    // The host shows the picture from memory; without a host the photo keeps its
+    // place, size and motion but shows no image.
+    if (engine().host.showImage) {
+      engine().host.showImage("mem:photo", photoTexture->pixels, photoTexture->width, photoTexture->height);
+      view->sprite.image = "mem:photo";
+    }
+    view->size = {photoTexture->width / kPixelsPerUnit, photoTexture->height / kPixelsPerUnit};
+    view->sortingLayerName = "Default";
+    view->sortingOrder = 1000;
+  }
+
+  engine().LoadScene("ReceipeBook", LoadMode::Additive);
+
+  if (photo) {
+    ScaleTo(photo, 0.85f, 1);
+    JumpTo(photo, photo->position(), 1, 3, 1).WhenDone([photo] {
+      if (!photo) return;
+      ScaleTo(photo, 0, 0.6f).WhenDone([photo] {
+        if (photo) engine().world.Destroy(photo);
+      });
+    });
+  }
+}
+
+}  // namespace ss
