@@ -1,0 +1,21 @@
+// SweetMochi_2: sugar, rice flour and water poured on the mixing plate, then rubbed
+// together by hand into the smooth dough batter.
+#pragma once
+
+#include "recipes/sweet_mochi/mixing_plate_level.h"
+
+namespace ss {
+
+class SweetMochi_2 : public MixingPlateLevel {
+  SS_SCRIPT(SweetMochi_2)
+ public:
+  Ref<SceneObject> floorObject;
+  Ref<SpriteView> floorLayerOnBowl;
+  SoundClipRef floorPouringSound;
+
+  SweetMochi_2();
+  void Start() override;
+  void Fields(FieldVisitor& v) override;
+};
+
+}  // namespace ss
