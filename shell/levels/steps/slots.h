@@ -24,6 +24,13 @@ struct SlotMove {
   std::optional<float> popScale;  // ScaleTo this (out-back) as it lands in its place
 };
 
+// The plain way in: a child of the place, moving to its origin over a second.
+inline SlotMove LocalMoveIntoPlace() {
+  SlotMove m;
+  m.path = SlotMove::Path::LocalMove;
+  return m;
+}
+
 // The index of the first place that is not taken, or -1 when all are.
 int FirstFreeSlot(const std::vector<Ref<SceneObject>>& places, const std::vector<bool>& taken);
 
