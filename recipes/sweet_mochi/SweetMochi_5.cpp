@@ -1,7 +1,6 @@
 // Sweet mochi level 5: roll, fill and fold each ball.
 #include "recipes/sweet_mochi/SweetMochi_5.h"
 
-#include <algorithm>
 #include <string>
 
 #include "shell/services/ad_service.h"
@@ -11,11 +10,6 @@ namespace ss {
 namespace {
 const Vec3 kRowHintFrom{-3.43f, -1.27f, 0}, kRowHintTo{-3.43f, 1.27f, 0};
 const Vec3 kSlabHintFrom{0, -0.33f, 0}, kSlabHintTo{0, -0.02f, 0};
-
-void Remove(std::vector<Ref<SceneObject>>& list, SceneObject* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const Ref<SceneObject>& r) { return r.get() == item; }),
-             list.end());
-}
 }  // namespace
 
 void SweetMochi_5::Fields(FieldVisitor& v) {
@@ -171,7 +165,7 @@ void SweetMochi_5::FoldTap() {
   Poof(smokePoofPS, selectedDoughBall->position());
   if (tapCounter < 5) return;
   Ref<SceneObject> ball = selectedDoughBall;
-  Remove(arrayOfSmallDoughBalls, ball);
+  RemoveItem(arrayOfSmallDoughBalls, ball);
   SendToSlot(ball, arrayOfEndPointBalls.front(), LocalMoveIntoPlace()).WhenDone([this] { BallDone(); });
 }
 

@@ -1,17 +1,10 @@
 // Sweet mochi level 6: a leaf on every mochi, and the recipe is done.
 #include "recipes/sweet_mochi/SweetMochi_6.h"
 
-#include <algorithm>
-
 namespace ss {
 
 namespace {
 const Vec3 kRowHintFrom{-3.43f, -1.91f, 0}, kRowHintTo{-3.43f, 0.66f, 0};
-
-void Remove(std::vector<Ref<SceneObject>>& list, SceneObject* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const Ref<SceneObject>& r) { return r.get() == item; }),
-             list.end());
-}
 }  // namespace
 
 void SweetMochi_6::Fields(FieldVisitor& v) {
@@ -81,7 +74,7 @@ void SweetMochi_6::LeafOnBall() {
     stop = false;
     if (!ball) return;
     Poof(fireworkPS, ball->position());
-    Remove(arrayOfSmallDoughBalls, ball);
+    RemoveItem(arrayOfSmallDoughBalls, ball);
     SendToSlot(ball, arrayOfEndPointBalls.front(), LocalMoveIntoPlace()).WhenDone([this] {
       BallArrived();
     });
