@@ -16,30 +16,7 @@ SweetMochi_1::SweetMochi_1()
                         .handAnimator = true}) {}
 
 void SweetMochi_1::Fields(FieldVisitor& v) {
-  v.Public("plateCollider", plateCollider);
-  v.Public("sugerBowl", sugerBowl);
-  v.Public("sugerLayerOnBowl", sugerLayerOnBowl);
-  v.Public("blackSeedsObject", blackSeedsObject);
-  v.Public("blackSeedLayerOnBowl", blackSeedLayerOnBowl);
-  v.Public("waterBowlObject", waterBowlObject);
-  v.Public("waterLayerOnBowl", waterLayerOnBowl);
-  v.Public("handObject", handObject);
-  v.Public("mixtureLayer", mixtureLayer);
-  v.Public("finalMixtureImage", finalMixtureImage);
-  v.Private("currentFillAmountValue", currentFillAmountValue);
-  v.Public("waterPouringSound", waterPouringSound);
-  v.Public("sugerPouringSound", sugerPouringSound);
-  v.Public("blackSeedsPouringSound", blackSeedsPouringSound);
-  v.Public("mixingSound", mixingSound);
-  v.Public("fireworkPS", fireworkPS);
-  v.Public("magicPoofPS", magicPoofPS);
-  v.Public("smokePoofPS", smokePoofPS);
-  v.Public("loadingBarBg", loadingBarBg);
-  v.Public("loadingBarFillAmount", loadingBarFillAmount);
-  v.Private("isAllItemPoured", isAllItemPoured);
-  v.Public("nextButton", nextButton);
-  v.Public("indicator", indicator);
-  PrivateRecord(v);
+  Record(v, "blackSeedsObject", "blackSeedLayerOnBowl", "blackSeedsPouringSound");
 }
 
 void SweetMochi_1::Start() {

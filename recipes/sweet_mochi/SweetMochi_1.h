@@ -9,6 +9,8 @@ namespace ss {
 class SweetMochi_1 : public MixingPlateLevel {
   SS_SCRIPT(SweetMochi_1)
  public:
+  // The black seeds bowl; the plate, sugar, water, hand, mixture, sounds and bursts
+  // are the mixing level's (mixing_plate_level.h), listed with these in Fields.
   Ref<SceneObject> blackSeedsObject;
   Ref<SpriteView> blackSeedLayerOnBowl;
   SoundClipRef blackSeedsPouringSound;

@@ -9,6 +9,8 @@ namespace ss {
 class SweetMochi_2 : public MixingPlateLevel {
   SS_SCRIPT(SweetMochi_2)
  public:
+  // The flour bowl; the plate, sugar, water, hand, mixture, sounds and bursts
+  // are the mixing level's (mixing_plate_level.h), listed with these in Fields.
   Ref<SceneObject> floorObject;
   Ref<SpriteView> floorLayerOnBowl;
   SoundClipRef floorPouringSound;

@@ -3,6 +3,33 @@
 
 namespace ss {
 
+void MixingPlateLevel::Record(FieldVisitor& v, const char* bowl, const char* layer, const char* sound) {
+  v.Public("plateCollider", plateCollider);
+  v.Public("sugerBowl", sugerBowl);
+  v.Public("sugerLayerOnBowl", sugerLayerOnBowl);
+  v.Public(bowl, *setup.middleBowl);
+  v.Public(layer, *setup.middleLayer);
+  v.Public("waterBowlObject", waterBowlObject);
+  v.Public("waterLayerOnBowl", waterLayerOnBowl);
+  v.Public("handObject", handObject);
+  v.Public("mixtureLayer", mixtureLayer);
+  v.Public("finalMixtureImage", finalMixtureImage);
+  v.Private("currentFillAmountValue", currentFillAmountValue);
+  v.Public("waterPouringSound", waterPouringSound);
+  v.Public("sugerPouringSound", sugerPouringSound);
+  v.Public(sound, *setup.middleSound);
+  v.Public("mixingSound", mixingSound);
+  v.Public("fireworkPS", fireworkPS);
+  v.Public("magicPoofPS", magicPoofPS);
+  v.Public("smokePoofPS", smokePoofPS);
+  v.Public("loadingBarBg", loadingBarBg);
+  v.Public("loadingBarFillAmount", loadingBarFillAmount);
+  v.Private("isAllItemPoured", isAllItemPoured);
+  v.Public("nextButton", nextButton);
+  v.Public("indicator", indicator);
+  PrivateRecord(v);
+}
+
 void MixingPlateLevel::BowlsComeIn() {
   stop = true;
   MoveYTo(*setup.middleBowl, 0.29f, 1).WithDelay(1);

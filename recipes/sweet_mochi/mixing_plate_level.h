@@ -46,6 +46,9 @@ class MixingPlateLevel : public LevelController {
 
   // Start: presses wait while the bowls slide in, the middle one first.
   void BowlsComeIn();
+  // The level's record in its order, with the middle bowl's three fields under the
+  // level's own names.
+  void Record(FieldVisitor& v, const char* bowl, const char* layer, const char* sound);
 
   float currentFillAmountValue = 0;
   bool isAllItemPoured = false;
