@@ -61,6 +61,9 @@ void SweetMochi_3::OnTouchMoved() {
 
 // The plate jumps onto the burner and rides with the stove to the middle; then the
 // hint shows the on switch. (The plate stays on the drag layer, over the stove.)
+// The switch can be pressed while the stove still slides: then it is on already and
+// the hint is not shown, for it would point at a switch that is done with and slide
+// on together with the hint of the stirring.
 void SweetMochi_3::PutPlateOnStove() {
   SceneObject* plate = TakeOutOfDrag();
   Cheer();
@@ -70,7 +73,7 @@ void SweetMochi_3::PutPlateOnStove() {
     stop = false;
     plateObject = nullptr;
     MoveXTo(stoveCollider->object(), 0, 1).WhenDone([this] {
-      ShowHint({0.8f, -1.53f, 0}, {0.8f, -1.41f, 0});
+      if (!isStoveOn) ShowHint({0.8f, -1.53f, 0}, {0.8f, -1.41f, 0});
     });
   });
 }

@@ -1,5 +1,8 @@
 // Sweet mochi level 3 on its real scene: the plate onto the stove, the order of the
 // stove's switches and its display, and the stirring with its half-way picture.
+#include <algorithm>
+#include <cmath>
+
 #include "recipes/sweet_mochi/SweetMochi_3.h"
 #include "shell/navigation/go_to_next_scene_direct.h"
 #include "tests/levels/level_test.h"
@@ -76,12 +79,26 @@ TEST_F(SweetMochi3Test, TheSwitchesWorkOnlyInTheirTurn) {
   EXPECT_FALSE(level->isStopped());  // a switch neither selects nor stops
   EXPECT_EQ(level->held(), nullptr);
   d.StepSeconds(1.1f);
+  EXPECT_NEAR(Pos("Cooker").x, 0, 1e-5);
   EXPECT_NEAR(Pos("Hand").y, -1.7f, 1e-4);
+  // Switched on while sliding: at the end of the slide the hint does not point at
+  // the switch that is done with, and the stirring's hint slides alone.
+  EXPECT_FALSE(d.Find("Indicator")->activeSelf());
+  d.Press(Pos("Hand"));
+  float farthest = 0;  // from the stirring hint's line x = 0, y from -0.11 to 0.22
+  for (int i = 0; i < 40; ++i) {
+    d.Step();
+    const Vec3 at = Pos("Indicator");
+    farthest = std::max({farthest, std::abs(at.x), -0.11f - at.y, at.y - 0.22f});
+  }
+  EXPECT_LT(farthest, 1e-4f);
+  d.Release();
   // Once on, the on switch is done with (pressed beside the hand that covers part of
   // it); the off switch waits for the hand to leave.
+  const int handClicks = d.CountSounds("effect", "click");
   d.Tap(Pos("Cooker/Stove/OnSwitch") + Vec3{0.22f, 0, 0});
   d.TapAt("Cooker/Stove/OffSwitch");
-  EXPECT_EQ(d.CountSounds("effect", "click"), clicks + 1);
+  EXPECT_EQ(d.CountSounds("effect", "click"), handClicks);
   EXPECT_EQ(level->held(), nullptr);
   EXPECT_EQ(Display(), "27C");
   EXPECT_FALSE(Field("isStoveOff").get<bool>());
