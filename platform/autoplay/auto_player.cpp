@@ -9,6 +9,8 @@
 //   {"rub": TARGET, "over": TARGET, "grip": "Path", "until_inactive": "Path" | "until_field": ..., "equals": V}
 //        press on the item, keep its grip point circling over the target until the condition holds
 //   {"hold": TARGET, "seconds": S}                        press and keep holding, then release
+//   {"finish": true}                                      the whole play is over: the player stops
+//        here (the map's walkthrough ends a run this way once the last recipe is done)
 //   {"repeat": N, "steps": [...]}                         the inner steps N times
 //   {"for_each": "@Class.listField", "as": "item", "steps": [...]}
 //        the inner steps once per element of the list; "@item" names the element's
@@ -245,7 +247,15 @@ struct AutoPlayer::Impl {
     double limit = st.value("max_seconds", 30.0);
     status = scene + ": " + cursor.label() + " " + st.dump();
     Vec3 p;
-    if (st.contains("wait_seconds")) {
+    if (st.contains("finish")) {
+      if (st["finish"].get<bool>()) {
+        Log("Autoplay: " + scene + ": the game is played to its end");
+        completed.push_back(scene);
+        done = true;
+        return;
+      }
+      Next();
+    } else if (st.contains("wait_seconds")) {
       if (elapsed >= st["wait_seconds"].get<double>()) Next();
     } else if (st.contains("wait_field") || st.contains("wait_active") || st.contains("wait_inactive")) {
       if (Condition(st, "wait_active", "wait_inactive", "wait_field")) Next();

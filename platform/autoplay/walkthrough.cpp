@@ -39,6 +39,7 @@ const std::vector<Kind>& Kinds() {
        {{"rub", Type::Target, true}, {"over", Type::Target, true}, {"grip", Type::Text, false},
         {"until_active", Type::Text, false}, {"until_inactive", Type::Text, false},
         {"until_field", Type::Text, false}, {"equals", Type::Any, false}, {"radius", Type::Number, false}}},
+      {"finish", {{"finish", Type::Bool, true}}},
       {"repeat", {{"repeat", Type::Count, true}, {"steps", Type::Steps, true}}},
       {"for_each", {{"for_each", Type::List, true}, {"as", Type::Name, false}, {"steps", Type::Steps, true}}},
   };
