@@ -11,6 +11,7 @@
 #include "recipes/baklava/scripts.h"
 #include "recipes/creme_brulee/scripts.h"
 #include "recipes/pavlova/scripts.h"
+#include "recipes/sweet_mochi/scripts.h"
 #include "shell/levels/level_controller.h"
 #include "shell/navigation/back_button_script.h"
 #include "shell/navigation/go_to_next_scene_direct.h"
@@ -53,6 +54,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<ConcentAndPolicy>();
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
+  RegisterSweetMochiScripts(r);
   RegisterBaklavaScripts(r);
   RegisterCremeBruleeScripts(r);
   RegisterApplePieScripts(r);
