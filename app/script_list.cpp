@@ -9,7 +9,9 @@
 #include "platform/ui/button_call.h"
 #include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
+#include "recipes/creme_brulee/scripts.h"
 #include "recipes/pavlova/scripts.h"
+#include "recipes/sweet_mochi/scripts.h"
 #include "shell/levels/level_controller.h"
 #include "shell/navigation/back_button_script.h"
 #include "shell/navigation/go_to_next_scene_direct.h"
@@ -52,7 +54,9 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<ConcentAndPolicy>();
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
+  RegisterSweetMochiScripts(r);
   RegisterBaklavaScripts(r);
+  RegisterCremeBruleeScripts(r);
   RegisterApplePieScripts(r);
 }
 
