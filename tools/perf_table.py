@@ -193,6 +193,9 @@ def main():
                 for exe, png, d in ((args.before, a, "8"), (game, z, "9")):
                     run([exe, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "121",
                          "--data-dir", data + d, "--capture", "120:" + png], env)
+                if not os.path.exists(a):
+                    rows.append((f"picture before/after, {s}: not in the older build", None, None, None, "", None))
+                    continue
                 diff = subprocess.run([imgdiff, a, z], capture_output=True, text=True).stdout.strip()
                 rows.append((f"picture before/after, {s}: {diff}", None, None, None, "max <= 8", diff.startswith("max ") and
                              int(diff.split()[1]) <= 8))
