@@ -8,6 +8,7 @@
 #include "ads/mob_ads_network.h"
 #include "platform/ui/button_call.h"
 #include "recipes/baklava/scripts.h"
+#include "recipes/gulab_jamun/scripts.h"
 #include "recipes/pavlova/scripts.h"
 #include "shell/levels/level_controller.h"
 #include "shell/navigation/back_button_script.h"
@@ -51,6 +52,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<ConcentAndPolicy>();
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
+  RegisterGulabJamunScripts(r);
   RegisterBaklavaScripts(r);
 }
 
