@@ -1,10 +1,14 @@
 // Every script of the gulab jamun recipe.
 #include "recipes/gulab_jamun/scripts.h"
 
+#include "recipes/gulab_jamun/GulabJamunController.h"
+#include "recipes/gulab_jamun/GulabJamun_4.h"
+
 namespace ss {
 
 void RegisterGulabJamunScripts(ScriptRegistry& r) {
-  (void)r;
+  r.Register<GulabJamun_4>();
+  r.Register<GulabJamunController>();
 }
 
 }  // namespace ss
