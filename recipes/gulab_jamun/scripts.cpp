@@ -3,11 +3,15 @@
 
 #include "recipes/gulab_jamun/GulabJamunController.h"
 #include "recipes/gulab_jamun/GulabJamun_4.h"
+#include "recipes/gulab_jamun/GulabJamun_5.h"
+#include "recipes/gulab_jamun/GulabJamun_6.h"
 
 namespace ss {
 
 void RegisterGulabJamunScripts(ScriptRegistry& r) {
   r.Register<GulabJamun_4>();
+  r.Register<GulabJamun_5>();
+  r.Register<GulabJamun_6>();
   r.Register<GulabJamunController>();
 }
 
