@@ -146,6 +146,13 @@ TEST_F(SharedStepsTest, SlotsAreTakenInOrderAndItemsLandInThem) {
   EXPECT_NEAR(ball->position().x, 1, 1e-4);
   EXPECT_NEAR(ball->position().y, 0, 1e-4);
   EXPECT_NEAR(ball->localScale().x, 1.2f, 1e-4);
+
+  // Put in its place at once: there in the same frame, with nothing left to run.
+  SceneObject* other = Box("Other", {0, 2, 0});
+  EXPECT_EQ(probe->SendToSlot(other, places[3], SlotMove::AtOnceTo({0, 0.5f, 0})).get(), nullptr);
+  EXPECT_EQ(other->parent(), places[3].get());
+  EXPECT_NEAR((other->position() - Vec3{2, 0.5f, 0}).Length(), 0.f, 1e-5);
+  EXPECT_TRUE(engine().tweens.TweensOf(other).empty());
 }
 
 }  // namespace
