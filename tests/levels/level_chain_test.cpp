@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Link{"4.PavlovaCakeMaking_1", "4.PavlovaCakeMaking_2"},
                       Link{"4.PavlovaCakeMaking_2", "4.PavlovaCakeMaking_3"},
                       Link{"4.PavlovaCakeMaking_3", "4.PavlovaCakeMaking_4"},
-                      Link{"4.PavlovaCakeMaking_4", "3.MapScene"}, Link{"7.Baklava_1", "7.Baklava_2"},
+                      Link{"4.PavlovaCakeMaking_4", "3.MapScene"}, Link{"6.GulabJamun_1", "6.GulabJamun_2"},
+                      Link{"6.GulabJamun_2", "6.GulabJamun_3"}, Link{"6.GulabJamun_3", "6.GulabJamun_4"},
+                      Link{"7.Baklava_1", "7.Baklava_2"},
                       Link{"7.Baklava_2", "7.Baklava_3"}, Link{"7.Baklava_3", "7.Baklava_4"},
                       Link{"7.Baklava_4", "3.MapScene"}),
     [](const auto& info) {
