@@ -11,10 +11,6 @@ constexpr Vec3 kTilt{0, -28.37f, 0};
 constexpr float kBowlExitY = -4.35f;
 // Every layering pick-up points at the tray.
 constexpr Vec3 kLayerHintFrom{-1.36f, -0.47f, 0}, kLayerHintTo{-1.36f, -0.09f, 0};
-// The hint over a marker while cutting.
-constexpr Vec3 kMarkerHintFrom{0, 0.55f, 0}, kMarkerHintTo{0, 0.7f, 0};
-
-Vec3 MarkerPosition(const Ref<BoxCollider>& m) { return m->object()->position(); }
 }  // namespace
 
 void Baklava_3::Fields(FieldVisitor& v) {
@@ -92,8 +88,6 @@ std::vector<Ref<BoxCollider>>* Baklava_3::CurrentMarkers() {
   return nullptr;
 }
 
-Vec3 Baklava_3::KnifePoint() const { return handObject->Find("KnifeCutPoint")->position(); }
-
 // --- touch begin -------------------------------------------------------------
 
 void Baklava_3::OnTouchBegin() {
@@ -136,10 +130,7 @@ bool Baklava_3::TakeKnife() {
   // of it can peek in, and a knife dropped on the tray would be laid as a sheet.
   if (isPart2Done || !isPart1Done) return false;
   std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
-  if (!markers || !SpriteHit(handObject)) return false;
-  Vec3 m0 = MarkerPosition((*markers)[0]);
-  PickUpWithHint(handObject, m0 + kMarkerHintFrom, m0 + kMarkerHintTo);
-  return true;
+  return markers && LevelController::TakeKnife(Knife(), *markers);
 }
 
 // --- touch moved -------------------------------------------------------------
@@ -315,51 +306,40 @@ void Baklava_3::CycleDone(Ref<SceneObject> bowl) {
 
 // --- cutting -----------------------------------------------------------------
 
+// The knife of this level: the finished lines stay in the tray; a cut let go
+// halfway must be started again at its first marker.
+KnifeCutRow Baklava_3::Knife() {
+  KnifeCutRow row;
+  row.hand = handObject;
+  row.lineTemplate = lineObject;
+  row.lineParent = trayObject->object();
+  row.cutSound = VegeCutSound;
+  if (!arrayOfHorizontalPoints.empty()) {
+    // After the last horizontal cut the knife turns a quarter for the vertical ones.
+    row.allCut = [this] {
+      RotateTo(handObject, {0, 0, 90}, 1, RotateMode::WorldAxisAdd);
+      MoveTo(handObject, {2.1f, 0.49f, 0}, 1).WhenDone([this] { stop = false; });
+    };
+  } else {
+    // After the last vertical cut the knife leaves and the level is finished.
+    row.allCut = [this] {
+      RotateTo(handObject, {0, 0, 0}, 1);
+      MoveTo(handObject, {3.16f, -1.22f, 0}, 1).WhenDone([this] {
+        MoveYTo(handObject, -7.23f, 1).WhenDone([this] {
+          ShowNextButton();
+          stop = false;
+        });
+      });
+    };
+  }
+  return row;
+}
+
 void Baklava_3::CuttingStep() {
   if (isPart2Done) return;
   std::vector<Ref<BoxCollider>>* markers = CurrentMarkers();
   if (!markers) return;
-  std::vector<Ref<BoxCollider>>& L = *markers;
-  const Vec3 knife = KnifePoint();
-  if (!currentLine) {
-    if (!L[0]->bounds().Contains(knife)) return;
-    currentLine = engine().world.Copy(lineObject, knife);
-    currentLine->SetParent(trayObject->object());
-    auto* line = currentLine->GetComponent<LineDrawer>();
-    line->SetPosition(0, MarkerPosition(L[0]));
-    line->SetPosition(1, MarkerPosition(L[0]));
-    Vec3 m1 = MarkerPosition(L[1]);
-    ShowHint(m1 + kMarkerHintFrom, m1 + kMarkerHintTo);
-    return;
-  }
-  auto* line = currentLine->GetComponent<LineDrawer>();
-  line->SetPosition(1, knife);
-  if (!L[1]->bounds().Contains(knife)) return;
-  line->SetPosition(1, MarkerPosition(L[1]));
-  selectedItem = nullptr;
-  currentLine = nullptr;  // the finished line stays in the tray
-  HideHint();
-  Sound()->PlayEffect(VegeCutSound);
-  MoveTo(handObject, previousPosition, 1).WhenDone([this, markers] { CutDone(markers); });
-}
-
-void Baklava_3::CutDone(std::vector<Ref<BoxCollider>>* list) {
-  Cheer();
-  list->erase(list->begin(), list->begin() + 2);
-  if (!list->empty()) {
-    stop = false;
-  } else if (list == &arrayOfHorizontalPoints) {
-    RotateTo(handObject, {0, 0, 90}, 1, RotateMode::WorldAxisAdd);
-    MoveTo(handObject, {2.1f, 0.49f, 0}, 1).WhenDone([this] { stop = false; });
-  } else {
-    RotateTo(handObject, {0, 0, 0}, 1);
-    MoveTo(handObject, {3.16f, -1.22f, 0}, 1).WhenDone([this] {
-      MoveYTo(handObject, -7.23f, 1).WhenDone([this] {
-        ShowNextButton();
-        stop = false;
-      });
-    });
-  }
+  KnifeCut(Knife(), *markers, currentLine);
 }
 
 // --- touch ended -------------------------------------------------------------
@@ -372,10 +352,7 @@ void Baklava_3::OnTouchEnded() {
   // (Only a sheet: the knife hand, out of view while layering, is never thrown away.)
   if (!isTissuePlaced && !isPart1Done && item != handObject) engine().world.Destroy(item);
   // A cut must be started again at its first marker.
-  if (!isPart2Done && currentLine) {
-    engine().world.Destroy(currentLine);
-    currentLine = nullptr;
-  }
+  if (!isPart2Done) KnifeCutReleased(Knife(), currentLine);
 }
 
 }  // namespace ss

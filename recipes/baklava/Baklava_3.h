@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "platform/render/line_drawer.h"
 #include "shell/levels/level_controller.h"
 
 namespace ss {
@@ -57,10 +56,9 @@ class Baklava_3 : public LevelController {
   void PistachiosPoured();
   void PistaBowlBack(Ref<SceneObject> bowl);
   void CycleDone(Ref<SceneObject> bowl);
+  KnifeCutRow Knife();
   void CuttingStep();
-  void CutDone(std::vector<Ref<BoxCollider>>* list);
   std::vector<Ref<BoxCollider>>* CurrentMarkers();
-  Vec3 KnifePoint() const;
 
   int currentSortingOrder = 1;
   bool isTissuePlaced = false;

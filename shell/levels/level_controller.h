@@ -22,6 +22,7 @@
 #include "platform/ui/widgets.h"
 #include "shell/levels/steps/appliance.h"
 #include "shell/levels/steps/continuous_step.h"
+#include "shell/levels/steps/knife_cut.h"
 #include "shell/levels/steps/pour.h"
 #include "shell/levels/steps/slots.h"
 #include "shell/levels/steps/stove.h"
@@ -141,6 +142,13 @@ class LevelController : public Behaviour {
   TweenHandle SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how);
   // The burst of an effect at a point, with the hit sound.
   void Burst(ParticleEffect* effect, Vec3 where) { Poof(effect, where); }
+  // The knife cut. A press on the hand takes it (hint over the first marker) while
+  // markers remain; true when taken. On every held frame KnifeCut starts, draws and
+  // completes the cut along the first two markers; `line` is the level's field for
+  // the line being drawn. KnifeCutReleased is for the level's release.
+  bool TakeKnife(const KnifeCutRow& row, const std::vector<Ref<BoxCollider>>& markers);
+  void KnifeCut(const KnifeCutRow& row, std::vector<Ref<BoxCollider>>& markers, Ref<SceneObject>& line);
+  void KnifeCutReleased(const KnifeCutRow& row, Ref<SceneObject>& line);
 
  private:
   void LetGo(int orderDelta, const std::function<void()>& extras);
@@ -148,6 +156,7 @@ class LevelController : public Behaviour {
   void PourTipBack(Ref<SceneObject> item, const PourRow& row);
   void PourExit(Ref<SceneObject> item, const PourRow& row);
   void ContinuousStepDone(SceneObject* tool, const ContinuousRow& row);
+  void KnifeCutBack(const KnifeCutRow& row, std::vector<Ref<BoxCollider>>& markers);
   Vec3 BurstPlace(ApplianceRow::BurstAt at, const ApplianceRow& a) const;
 };
 
