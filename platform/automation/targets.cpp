@@ -201,17 +201,14 @@ bool ResolveTargetPoint(const std::string& target, Vec3* world, std::string* err
 bool ReadScriptField(const std::string& classDotField, nlohmann::json* value) {
   size_t dot = classDotField.find('.');
   if (dot == std::string::npos) return false;
+  // The script the dump lists under the plain class name: the first in walk order.
   Behaviour* b = FindScript(classDotField.substr(0, dot));
   if (!b) return false;
-  nlohmann::json all = DumpState(engine());  // simple and exact; only used by automation
-  for (auto& [k, v] : all["scripts"].items()) {
-    if (k != classDotField.substr(0, dot)) continue;
-    std::string f = classDotField.substr(dot + 1);
-    if (!v.contains(f)) return false;
-    *value = v[f];
-    return true;
-  }
-  return false;
+  FieldFinder f;
+  f.wanted = classDotField.substr(dot + 1);
+  f.fn = [&](FieldRef ref) { *value = FieldValueJson(ref); };
+  b->Fields(f);
+  return f.found;
 }
 
 }  // namespace ss
