@@ -106,8 +106,7 @@ void GulabJamun_3::CheckAllItemPoured() {
 ContinuousRow GulabJamun_3::KneadingRow() {
   ContinuousRow row;
   row.target = plateCollider;
-  row.clamp = ClampBox{-3.01f, 3.23f, -3.69f, -1.65f};
-  row.clamp->fixedZ = 0;
+  row.clamp = ClampBox{-3.01f, 3.23f, -3.69f, -1.65f, false, std::nullopt, 0.f};  // every frame, z put back to 0
   row.loop = mixingSound;
   row.animatorOnContact = true;
   row.increment = 0.005f;

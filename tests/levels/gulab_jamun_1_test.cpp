@@ -172,8 +172,12 @@ TEST_F(GulabJamun1Test, MixingTakesAHundredFramesOnThePlateAndKeepsItsProgressOf
   TakeHandOntoThePlate();
   ++frames;
   while (d.Find("LoadingBar")->activeSelf() && frames < 150) {
-    if (frames == 65) EXPECT_TRUE(View("Plate/MixtureLayer")->flipX && View("Plate/MixtureLayer")->flipY);
-    if (frames == 75) EXPECT_TRUE(!View("Plate/MixtureLayer")->flipX && View("Plate/MixtureLayer")->flipY);
+    if (frames == 65) {
+      EXPECT_TRUE(View("Plate/MixtureLayer")->flipX && View("Plate/MixtureLayer")->flipY);
+    }
+    if (frames == 75) {
+      EXPECT_TRUE(!View("Plate/MixtureLayer")->flipX && View("Plate/MixtureLayer")->flipY);
+    }
     d.Step();
     ++frames;
   }

@@ -143,7 +143,11 @@ TEST_F(GulabJamun3Test, TheKneadingAnimationRunsOnlyWhileTheHandIsOnThePlate) {
 TEST_F(GulabJamun3Test, KneadingTakes199FramesAndTheDoughShowsTheImageArrayInTurn) {
   // The pictures come from the level's array, whatever the scene puts in it.
   std::vector<Sprite> pictures;
-  for (const char* name : {"a.svg", "b.svg", "c.svg", "d.svg", "e.svg", "last.svg"}) pictures.push_back(Sprite{name});
+  for (const char* name : {"a.svg", "b.svg", "c.svg", "d.svg", "e.svg", "last.svg"}) {
+    Sprite picture;
+    picture.image = name;
+    pictures.push_back(picture);
+  }
   level->arrayOfMixtureImages = pictures;
   const Sprite start = Dough()->sprite;
   PourBoth();
