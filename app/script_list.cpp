@@ -7,9 +7,11 @@
 #include "ads/concent_and_policy.h"
 #include "ads/mob_ads_network.h"
 #include "platform/ui/button_call.h"
+#include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
 #include "recipes/gulab_jamun/scripts.h"
 #include "recipes/pavlova/scripts.h"
+#include "recipes/sweet_mochi/scripts.h"
 #include "shell/levels/level_controller.h"
 #include "shell/navigation/back_button_script.h"
 #include "shell/navigation/go_to_next_scene_direct.h"
@@ -52,8 +54,10 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<ConcentAndPolicy>();
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
+  RegisterSweetMochiScripts(r);
   RegisterGulabJamunScripts(r);
   RegisterBaklavaScripts(r);
+  RegisterApplePieScripts(r);
 }
 
 }  // namespace ss

@@ -9,9 +9,14 @@ void KeepState(Animator* animator, const char* state) {
   if (animator && state && animator->currentState() != state) animator->Play(state);
 }
 
-BoxBounds ToolBounds(SceneObject* tool, int child) {
+BoxBounds ToolBounds(SceneObject* tool, int child, bool sprite) {
   SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
-  auto* box = part ? part->GetComponent<BoxCollider>() : nullptr;
+  if (!part) return BoxBounds{};
+  if (sprite) {
+    auto* s = part->GetComponent<SpriteView>();
+    return s ? s->bounds() : BoxBounds{};
+  }
+  auto* box = part->GetComponent<BoxCollider>();
   return box ? box->bounds() : BoxBounds{};
 }
 }  // namespace
@@ -24,7 +29,7 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
                      : row.targetSprite ? row.targetSprite->bounds()
                                         : BoxBounds{};
   auto* animator = tool->GetComponent<Animator>();
-  if (!target.Intersects(ToolBounds(tool, row.toolChild))) {
+  if (!target.Intersects(ToolBounds(tool, row.toolChild, row.toolSprite))) {
     if (row.animatorOnContact && animator) animator->SetEnabled(false);
     KeepState(animator, row.idleState);
     if (!row.keepLoopOffContact && Sound()) Sound()->StopLoop();
@@ -37,7 +42,7 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
   if (row.layerOnContact) SetSortingLayer(tool, row.layerOnContact);
   PlayLoopIfSilent(row.loop);
   v = v + row.increment;
-  SetProgress(v);
+  if (row.drivesBar) SetProgress(v);
   const Color fade{1, 1, 1, 1 - 2 * v};
   for (const Ref<SpriteView>& layer : row.fading)
     if (layer) layer->color = fade;
@@ -48,7 +53,7 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
   }
   if (row.eachFrame) row.eachFrame(v);
   if (v < row.doneAt) return StepFrame::Contact;
-  ContinuousStepDone(tool, row);
+  if (row.commonEnding) ContinuousStepDone(tool, row);
   return StepFrame::Done;
 }
 
@@ -57,7 +62,7 @@ void LevelController::ContinuousStepDone(SceneObject* tool, const ContinuousRow&
   if (Sound()) Sound()->StopLoop();
   selectedItem = nullptr;  // the tool is not snapped back; stop stays set
   HideHint();
-  if (loadingBarBg) loadingBarBg->SetActive(false);
+  if (row.drivesBar && loadingBarBg) loadingBarBg->SetActive(false);
   if (row.layerAtEnd) SetSortingLayer(tool, row.layerAtEnd);
   if (row.atEnd) row.atEnd();
   Cheer();

@@ -42,6 +42,7 @@ struct ContinuousRow {
   Ref<BoxCollider> target;              // the target's collider ...
   Ref<SpriteView> targetSprite;         // ... or its sprite's bounds
   int toolChild = 0;                    // the tool's child whose collider touches; -1: the tool's own
+  bool toolSprite = false;              // that part's sprite bounds instead of a collider (a rolling pin)
   std::optional<ClampBox> clamp;
 
   // Sound: the loop starts when silent; off contact it stops unless keepLoopOffContact.
@@ -60,6 +61,7 @@ struct ContinuousRow {
   // Progress.
   float increment = 0.01f;
   float doneAt = 0.99f;  // the step is done when the value reaches this
+  bool drivesBar = true;  // the bar follows the value and hides at the end (false: a step without a bar)
 
   // What the value drives.
   std::vector<Ref<SpriteView>> fading;  // colour (1, 1, 1, 1 - 2v)
@@ -79,6 +81,9 @@ struct ContinuousRow {
   float exitTime = 1;
   std::function<void()> atEnd;     // extras as the ending starts (an effect, a flag)
   std::function<void()> whenGone;  // once the tool has left
+  // False: Done is returned with nothing ended, and the level finishes the round its own
+  // way (kneading that makes a ball each time the value is full, and goes on).
+  bool commonEnding = true;
 };
 
 }  // namespace ss
