@@ -106,7 +106,8 @@ void GulabJamun_3::CheckAllItemPoured() {
 ContinuousRow GulabJamun_3::KneadingRow() {
   ContinuousRow row;
   row.target = plateCollider;
-  row.clamp = ClampBox{-3.01f, 3.23f, -3.69f, -1.65f, false, std::nullopt, 0.f};  // every frame, z put back to 0
+  // Every held frame; the hand keeps its z of 0 (the drag keeps an item's own z).
+  row.clamp = ClampBox{-3.01f, 3.23f, -3.69f, -1.65f, false, std::nullopt};
   row.loop = mixingSound;
   row.animatorOnContact = true;
   row.increment = 0.005f;

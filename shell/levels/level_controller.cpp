@@ -107,7 +107,6 @@ void LevelController::ClampSelected(const ClampBox& box) {
   Vec3 p = selectedItem->position();
   p.x = box.fixedX ? *box.fixedX : Clamp(p.x, box.minX, box.maxX);
   p.y = Clamp(p.y, box.minY, box.maxY);
-  if (box.fixedZ) p.z = *box.fixedZ;
   selectedItem->SetPosition(p);
 }
 

@@ -176,11 +176,10 @@ TEST_F(SharedStepsTest, ClampsKeepATool) {
     Vec3 from, expected;
   };
   const Case cases[] = {
-      {"inside stays", {-1, 1, -1, 1, false, std::nullopt, std::nullopt}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
-      {"outside comes back to the edges", {-1, 1, -1, 1, false, std::nullopt, std::nullopt}, {3, -2, 0}, {1, -1, 0}},
-      {"held on its line", {-1, 1, -1, 1, false, 0.f, std::nullopt}, {0.7f, 0.2f, 0}, {0, 0.2f, 0}},
-      {"depth kept where it is", {-1, 1, -1, 1, false, std::nullopt, std::nullopt}, {0.5f, 0.5f, 2}, {0.5f, 0.5f, 2}},
-      {"put back in the plane", {-1, 1, -1, 1, false, std::nullopt, 0.f}, {3, 0.5f, 2}, {1, 0.5f, 0}},
+      {"inside stays", {-1, 1, -1, 1, false, std::nullopt}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
+      {"outside comes back to the edges", {-1, 1, -1, 1, false, std::nullopt}, {3, -2, 0}, {1, -1, 0}},
+      {"held on its line", {-1, 1, -1, 1, false, 0.f}, {0.7f, 0.2f, 0}, {0, 0.2f, 0}},
+      {"depth kept where it is", {-1, 1, -1, 1, false, std::nullopt}, {0.5f, 0.5f, 2}, {0.5f, 0.5f, 2}},
   };
   for (const Case& c : cases) {
     pin->SetPosition(c.from);

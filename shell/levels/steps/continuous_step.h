@@ -34,7 +34,6 @@ struct ClampBox {
   float minX, maxX, minY, maxY;
   bool onContactOnly = false;    // clamped only in frames of contact (else every held frame)
   std::optional<float> fixedX;   // x held at this value (a rolling pin kept on the middle line)
-  std::optional<float> fixedZ;   // z set to this value as well (a hand kept in the plane of the plate)
 };
 
 struct ContinuousRow {
