@@ -9,6 +9,7 @@
 #include "platform/ui/button_call.h"
 #include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
+#include "recipes/creme_brulee/scripts.h"
 #include "recipes/gulab_jamun/scripts.h"
 #include "recipes/pavlova/scripts.h"
 #include "recipes/sweet_mochi/scripts.h"
@@ -57,6 +58,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   RegisterSweetMochiScripts(r);
   RegisterGulabJamunScripts(r);
   RegisterBaklavaScripts(r);
+  RegisterCremeBruleeScripts(r);
   RegisterApplePieScripts(r);
 }
 

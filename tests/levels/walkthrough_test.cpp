@@ -45,7 +45,9 @@ TEST_P(WalkthroughTest, PlaysToItsLastStep) {
   std::map<std::string, int> sounding;
   for (auto& s : d.sounds()) {
     if (s.kind == "loop") ++sounding[s.clip];
-    if (s.kind == "stop_loop") EXPECT_GE(--sounding[s.clip], 0) << "frame " << s.frame << ": stop_loop \"" << s.clip << "\"";
+    if (s.kind == "stop_loop") {
+      EXPECT_GE(--sounding[s.clip], 0) << "frame " << s.frame << ": stop_loop \"" << s.clip << "\"";
+    }
   }
 }
 
