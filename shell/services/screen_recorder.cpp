@@ -54,7 +54,8 @@ void WriteScreenshot(ScreenshotJob& job) {
       return;
     }
   }
-  job.ok = WriteFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
+  // Never over a picture already there, even one that came while this one was written.
+  job.ok = WriteNewFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
 }
 
 void Report(ScreenshotJob& job) {
@@ -188,7 +189,9 @@ void ScreenRecorder::takeScreenShot() {
     screenShot = std::make_shared<Picture>(Picture{rect.width, rect.height, 3, {}});
   }
   photoTexture = nullptr;
-  if (Capture()) {
+  if (!Capture()) {
+    LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
+  } else {
     auto job = std::make_shared<ScreenshotJob>();
     job->path = uniqueFilename(rect.width, rect.height);
     switch (format) {
@@ -207,8 +210,6 @@ void ScreenRecorder::takeScreenShot() {
         break;
     }
     Writers::Get().Start(std::move(job));
-  } else {
-    LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
   }
 
   if (!optimizeForManyScreenshots) {
@@ -250,8 +251,14 @@ std::string ScreenRecorder::uniqueFilename(int width, int height) {
     fs::create_directories(folder, ec);
     counter = CountMatching(folder, "screen_" + size + "*." + ext);
   }
-  std::string name = folder + "/screen_" + size + "_" + std::to_string(counter) + "." + ext;
-  ++counter;
+  // The count is where the numbering starts; a gap in the old numbers (a picture
+  // deleted) would give a name that is taken, so taken names are passed over.
+  std::string name;
+  std::error_code ec;
+  do {
+    name = folder + "/screen_" + size + "_" + std::to_string(counter) + "." + ext;
+    ++counter;
+  } while (fs::symlink_status(name, ec).type() != fs::file_type::not_found && !ec);
   return name;
 }
 

@@ -6,7 +6,8 @@
 // Files never appear half-written (platform/files/atomic_file.h: a hidden temporary in
 // the same folder, renamed when complete); a failed write is logged as an error
 // and the game goes on. The result is reported on the main thread (the log is not
-// thread-safe), in the first frame after the writing thread has finished.
+// thread-safe), in the first frame after the writing thread has finished. A picture
+// never replaces a file already there.
 #pragma once
 
 #include <cstdint>

@@ -173,5 +173,24 @@ TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoWithTheNextWrite) {
                                               ".other.json." + dead + "-1.part", ".prefs.json.notes.part"}));
 }
 
+// A file that must be new: a name already there, of any kind, is left as it is.
+TEST_F(AtomicFileTest, ANewFileNeverReplacesWhatIsThere) {
+  std::string err;
+  ASSERT_TRUE(WriteNewFileAtomically(dir / "shot_0.ppm", {"P6\n", "pixels"}, &err)) << err;
+  EXPECT_EQ(Read(dir / "shot_0.ppm"), "P6\npixels");
+  fs::create_directories(dir / "shot_1.ppm");
+  fs::create_symlink(dir / "elsewhere", dir / "shot_2.ppm");  // a link to nothing
+  for (const char* name : {"shot_0.ppm", "shot_1.ppm", "shot_2.ppm"}) {
+    SCOPED_TRACE(name);
+    const auto before = Listing();
+    err.clear();
+    EXPECT_FALSE(WriteNewFileAtomically(dir / name, {"new"}, &err));
+    EXPECT_EQ(err, "cannot put it in place: File exists");
+    EXPECT_EQ(Listing(), before) << "nothing added or removed";
+  }
+  EXPECT_EQ(Read(dir / "shot_0.ppm"), "P6\npixels");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
 }  // namespace
 }  // namespace ss
