@@ -60,7 +60,7 @@ int OpenTemporary(const std::filesystem::path& target, std::filesystem::path* te
   for (int attempt = 0; attempt < 100; ++attempt) {
     *temp = target.parent_path() /
             (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(++sequence) + ".part");
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

@@ -163,6 +163,39 @@ TEST_F(ScreenRecorderTest, ATakenNameIsPassedOverAndThePictureThereKept) {
   EXPECT_EQ(d.errorCount(), 0u);
 }
 
+// The scene's folder is taken inside the data folder; one that leads out (absolute,
+// by "..", or through a link) is refused with one line and no picture goes there.
+TEST_F(ScreenRecorderTest, AFolderOutsideTheDataFolderIsRefused) {
+  const fs::path outside = d.dataDir().parent_path() / ("sugarspoon-outside-" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  fs::create_symlink(outside, d.dataDir() / "link");
+  const std::string away = outside.filename().string();
+  for (const std::string& given : {outside.string(), "../" + away, std::string("link"), "album/../../" + away,
+                                   d.dataDir().string() + "/../" + away}) {
+    SCOPED_TRACE(given);
+    const size_t before = Logs().lines().size();
+    recorder->folder = given;
+    recorder->takeScreenShot();
+    d.Step(3);
+    std::vector<std::string> errors;
+    for (size_t i = before; i < Logs().lines().size(); ++i)
+      if (Logs().lines()[i].error) errors.push_back(Logs().lines()[i].text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"" + given + "\" is outside the data folder"), std::string::npos) << errors[0];
+  }
+  EXPECT_TRUE(Listing(outside).empty());
+  EXPECT_EQ(Reports(), 0) << "no picture was written anywhere";
+  EXPECT_TRUE(d.e().IsLoaded("ReceipeBook")) << "the game goes on";
+
+  // A relative folder is below the data folder.
+  fs::create_directories(d.dataDir() / "album");
+  recorder->folder = "album";
+  recorder->takeScreenShot();
+  WaitForReports(1);
+  EXPECT_EQ(fs::file_size(d.dataDir() / "album" / "screen_1920x1080_0.ppm"), 17 + kPixelBytes);
+  fs::remove_all(outside);
+}
+
 struct FormatCase {
   ScreenRecorder::Format format;
   const char* ext;
