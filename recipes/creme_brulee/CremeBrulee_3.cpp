@@ -36,14 +36,10 @@ void CremeBrulee_3::Fields(FieldVisitor& v) {
 
 void CremeBrulee_3::Start() {
   TakeCamera(false);
-  ovenOnButton->interactable = false;
-  ovenOffButton->interactable = false;
-  ovenOnButton->AddListener(CallOn(this, &CremeBrulee_3::TurnOnTheOven));
-  ovenOffButton->AddListener(CallOn(this, &CremeBrulee_3::TurnOffTheOven));
-  freezerOnButton->interactable = false;
-  freezerOffButton->interactable = false;
-  freezerOnButton->AddListener(CallOn(this, &CremeBrulee_3::TurnOnTheFreezer));
-  freezerOffButton->AddListener(CallOn(this, &CremeBrulee_3::TurnOffTheFreezer));
+  BindApplianceButtons(ovenOnButton, ovenOffButton, CallOn(this, &CremeBrulee_3::TurnOnTheOven),
+                       CallOn(this, &CremeBrulee_3::TurnOffTheOven));
+  BindApplianceButtons(freezerOnButton, freezerOffButton, CallOn(this, &CremeBrulee_3::TurnOnTheFreezer),
+                       CallOn(this, &CremeBrulee_3::TurnOffTheFreezer));
   MoveYTo(brownSugerBowl, -2.36f, 1);
 }
 

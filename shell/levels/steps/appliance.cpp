@@ -41,6 +41,14 @@ Vec3 LevelController::BurstPlace(ApplianceRow::BurstAt at, const ApplianceRow& a
   return {};
 }
 
+void LevelController::BindApplianceButtons(UIButton* on, UIButton* off, std::function<void()> onClick,
+                                           std::function<void()> offClick) {
+  on->interactable = false;
+  off->interactable = false;
+  on->AddListener(std::move(onClick));
+  off->AddListener(std::move(offClick));
+}
+
 void LevelController::ApplianceLoad(const ApplianceRow& a, std::function<void()> loaded) {
   selectedItem = nullptr;
   SetSortingLayer(a.dish, "Default");
