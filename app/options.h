@@ -24,6 +24,7 @@ struct Options {
   std::string replay, trace;
   std::vector<FrameFile> captures, dumps;
   bool autoplay = false;
+  bool mute = false;  // this run without sound
 };
 
 // Parses the command line. Returns -1 to run, otherwise the exit status to end

@@ -3,6 +3,7 @@
 // show as both "went down" and "went up", with the pointer not held.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -17,6 +18,9 @@ struct PointerEvent {
 struct FrameInput {
   std::vector<PointerEvent> pointer;
   bool back = false;  // the back key went down this frame
+  // The window lost focus or was minimised (false), or came back (true), this frame.
+  std::optional<bool> windowActive;
+  bool muteKey = false;  // the sound on/off key went down this frame
   int otherEvents = 0;  // further input events (keys, wheel) that give the GUI an extra pass
 };
 

@@ -44,6 +44,10 @@ class EngineDriver {
   // Press at from, move in `frames` steps to to (one frame each), keep holding.
   void Drag(Vec3 from, Vec3 to, int frames = 10);
   void Back();
+  // The window goes away (minimised, out of focus) or comes back, next frame.
+  void WindowActive(bool active) { next_.windowActive = active; }
+  // The sound on/off key, next frame.
+  void MuteKey() { next_.muteKey = true; }
 
   SceneObject* Find(const std::string& path) const;
   Vec3 PositionOf(const std::string& path) const;
