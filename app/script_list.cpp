@@ -9,6 +9,7 @@
 #include "platform/ui/button_call.h"
 #include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
+#include "recipes/creme_brulee/scripts.h"
 #include "recipes/pavlova/scripts.h"
 #include "recipes/sweet_mochi/scripts.h"
 #include "shell/levels/level_controller.h"
@@ -55,6 +56,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   RegisterPavlovaScripts(r);
   RegisterSweetMochiScripts(r);
   RegisterBaklavaScripts(r);
+  RegisterCremeBruleeScripts(r);
   RegisterApplePieScripts(r);
 }
 

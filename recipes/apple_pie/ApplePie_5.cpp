@@ -24,10 +24,8 @@ void ApplePie_5::Fields(FieldVisitor& v) {
 
 void ApplePie_5::Start() {
   TakeCamera(true);
-  ovenOnButton->interactable = false;
-  ovenOffButton->interactable = false;
-  ovenOnButton->AddListener(CallOn(this, &ApplePie_5::TurnOnTheOven));
-  ovenOffButton->AddListener(CallOn(this, &ApplePie_5::TurnOffTheOven));
+  BindApplianceButtons(ovenOnButton, ovenOffButton, CallOn(this, &ApplePie_5::TurnOnTheOven),
+                       CallOn(this, &ApplePie_5::TurnOffTheOven));
   MoveYTo(trayObject, -2.17f, 0.5f);  // the tray comes in
 }
 

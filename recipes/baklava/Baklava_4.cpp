@@ -23,10 +23,8 @@ void Baklava_4::Fields(FieldVisitor& v) {
 
 void Baklava_4::Start() {
   TakeCamera(true);
-  ovenOnButton->interactable = false;
-  ovenOffButton->interactable = false;
-  ovenOnButton->AddListener(CallOn(this, &Baklava_4::TurnOnTheOven));
-  ovenOffButton->AddListener(CallOn(this, &Baklava_4::TurnOffTheOven));
+  BindApplianceButtons(ovenOnButton, ovenOffButton, CallOn(this, &Baklava_4::TurnOnTheOven),
+                       CallOn(this, &Baklava_4::TurnOffTheOven));
   MoveYTo(trayObject, -2.34f, 1);  // the tray can be grabbed while it comes in
 }
 

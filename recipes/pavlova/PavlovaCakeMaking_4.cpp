@@ -43,10 +43,8 @@ void PavlovaCakeMaking_4::Start() {
 }
 
 void PavlovaCakeMaking_4::afterRateUs() {
-  ovenOnButton->interactable = false;
-  ovenOffButton->interactable = false;
-  ovenOnButton->AddListener(CallOn(this, &PavlovaCakeMaking_4::TurnOnTheOven));
-  ovenOffButton->AddListener(CallOn(this, &PavlovaCakeMaking_4::TurnOffTheOven));
+  BindApplianceButtons(ovenOnButton, ovenOffButton, CallOn(this, &PavlovaCakeMaking_4::TurnOnTheOven),
+                       CallOn(this, &PavlovaCakeMaking_4::TurnOffTheOven));
   mixtureLayerCompleteButton->GetComponent<UIButton>()->AddListener(
       CallOn(this, &PavlovaCakeMaking_4::OnCreamComplete));
   MoveTo(trayObject, {2.92f, -2.13f, 0}, 1);  // the tray can be grabbed while it comes in

@@ -87,7 +87,11 @@ void LevelController::PickUpWithHint(SceneObject* item, Vec3 p, Vec3 q, float an
   PickUp(item, {.hint = HintPath{p, q, angle}});
 }
 
-void LevelController::PickUpRaised(SceneObject* item, int delta) { PickUp(item, {.raiseOrder = delta}); }
+void LevelController::PickUpRaised(SceneObject* item, int delta) {
+  PickOptions how;
+  how.raiseOrder = delta;
+  PickUp(item, how);
+}
 
 void LevelController::PickUpRaisedWithHint(SceneObject* item, int delta, Vec3 p, Vec3 q, float angle) {
   PickUp(item, {.hint = HintPath{p, q, angle}, .raiseOrder = delta});

@@ -136,6 +136,9 @@ class LevelController : public Behaviour {
   // The off button: hum off, the door opens, a cheer, the dish comes out; the door
   // shuts, the burst, and the appliance hops and shrinks away; then whenGone.
   void ApplianceUnload(const ApplianceRow& a, std::function<void()> whenGone);
+  // The appliance's two buttons: both start switched off, and a click calls the handler.
+  static void BindApplianceButtons(UIButton* on, UIButton* off, std::function<void()> onClick,
+                                   std::function<void()> offClick);
   // Slots: the first of the items whose own sprite contains location (-1: none),
   // and an item sent into its place.
   int FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) const;

@@ -148,8 +148,8 @@ TEST_F(SharedStepsTest, ClampsKeepATool) {
     Vec3 from, expected;
   };
   const Case cases[] = {
-      {"inside stays", {-1, 1, -1, 1}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
-      {"outside comes back to the edges", {-1, 1, -1, 1}, {3, -2, 0}, {1, -1, 0}},
+      {"inside stays", {-1, 1, -1, 1, false, std::nullopt}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
+      {"outside comes back to the edges", {-1, 1, -1, 1, false, std::nullopt}, {3, -2, 0}, {1, -1, 0}},
       {"held on its line", {-1, 1, -1, 1, false, 0.f}, {0.7f, 0.2f, 0}, {0, 0.2f, 0}},
   };
   for (const Case& c : cases) {
@@ -169,7 +169,9 @@ TEST_F(SharedStepsTest, SlotsAreTakenInOrderAndItemsLandInThem) {
 
   SceneObject* ball = Box("Ball", {0, 2, 0});
   bool landed = false;
-  probe->SendToSlot(ball, places[2], {.popScale = 1.2f}).WhenDone([&] { landed = true; });
+  SlotMove pop;
+  pop.popScale = 1.2f;
+  probe->SendToSlot(ball, places[2], pop).WhenDone([&] { landed = true; });
   EXPECT_EQ(ball->parent(), places[2].get());
   d.StepSeconds(1.05f);
   EXPECT_TRUE(landed);

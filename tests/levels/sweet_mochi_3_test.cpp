@@ -132,12 +132,16 @@ TEST_F(SweetMochi3Test, StirringCooksTheDoughAndTheOffSwitchShowsTheNextButton) 
       EXPECT_EQ(mixture->flipX, f.x) << contact;
       EXPECT_EQ(mixture->flipY, f.y) << contact;
     }
-    if (contact <= 40) EXPECT_EQ(mixture->sprite.image, start) << contact;
+    if (contact <= 40) {
+      EXPECT_EQ(mixture->sprite.image, start) << contact;
+    }
     if (contact > 40 && contact <= 50) {
       EXPECT_EQ(mixture->sprite.image, half) << contact;
       mixture->SetSprite(Sprite{start, {}});  // set again on the next frame of contact
     }
-    if (contact == 51) EXPECT_EQ(mixture->sprite.image, start);  // not past half-way
+    if (contact == 51) {
+      EXPECT_EQ(mixture->sprite.image, start);  // not past half-way
+    }
     if (contact == 60) {
       // Off the stove the progress waits but the stirring sound goes on.
       d.Move(over + Vec3{0, -3, 0});

@@ -3,18 +3,25 @@
 
 namespace ss {
 
+ApplianceRow ApplianceOf(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
+                         Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
+                         Ref<SceneObject> dish, SoundClipRef hum) {
+  ApplianceRow a;
+  a.body = body;
+  a.openDoor = openDoor;
+  a.closeDoor = closeDoor;
+  a.bar = bar;
+  a.onButton = onButton;
+  a.offButton = offButton;
+  a.dish = dish;
+  a.hum = hum;
+  return a;
+}
+
 ApplianceRow BakingOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
                         Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
                         Ref<SceneObject> tray, SoundClipRef hum) {
-  ApplianceRow oven;
-  oven.body = body;
-  oven.openDoor = openDoor;
-  oven.closeDoor = closeDoor;
-  oven.bar = bar;
-  oven.onButton = onButton;
-  oven.offButton = offButton;
-  oven.dish = tray;
-  oven.hum = hum;
+  ApplianceRow oven = ApplianceOf(body, openDoor, closeDoor, bar, onButton, offButton, tray, hum);
   oven.loadScale = 0.7f;
   oven.loadPosition = {0.029f, -0.745f, 0};
   oven.loadRotation = {41.48f, 0, 0};
@@ -32,6 +39,14 @@ Vec3 LevelController::BurstPlace(ApplianceRow::BurstAt at, const ApplianceRow& a
     case ApplianceRow::BurstAt::Origin: break;
   }
   return {};
+}
+
+void LevelController::BindApplianceButtons(UIButton* on, UIButton* off, std::function<void()> onClick,
+                                           std::function<void()> offClick) {
+  on->interactable = false;
+  off->interactable = false;
+  on->AddListener(std::move(onClick));
+  off->AddListener(std::move(offClick));
 }
 
 void LevelController::ApplianceLoad(const ApplianceRow& a, std::function<void()> loaded) {
@@ -80,7 +95,7 @@ void LevelController::ApplianceUnload(const ApplianceRow& a, std::function<void(
     if (a.closeDoor) a.closeDoor->SetActive(true);
     if (a.openDoor) a.openDoor->SetActive(false);
     SceneObject* body = a.body->object();
-    Poof(a.unloadBurst, BurstPlace(a.unloadBurstAt, a));
+    if (a.unloadHit) Poof(a.unloadBurst, BurstPlace(a.unloadBurstAt, a));
     JumpTo(body, a.goneJump, 1, 1, 1);
     ScaleTo(body, 0.f, 1).WithEase(Ease::OutBack).WhenDone(whenGone);
   });

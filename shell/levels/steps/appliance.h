@@ -48,8 +48,14 @@ struct ApplianceRow {
   float outTime = 1;
   Ref<ParticleEffect> unloadBurst;
   BurstAt unloadBurstAt = BurstAt::Body;
+  bool unloadHit = true;  // the burst and its hit sound as it leaves (false: it leaves quietly)
   Vec3 goneJump{0, -0.38f, 0};
 };
+
+// An appliance from its parts as the levels name them, with the default poses.
+ApplianceRow ApplianceOf(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
+                         Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
+                         Ref<SceneObject> dish, SoundClipRef hum);
 
 // The oven of the baking levels, from its parts as the levels name them: the tray
 // shrinks and tips back into it, and the hints point at its on and off buttons.

@@ -5,6 +5,12 @@
 namespace ss {
 
 namespace {
+// The object that holds the stream and the contents.
+SceneObject* PartsOf(SceneObject* item, const PourRow& row) {
+  if (!item || row.partsChild < 0) return item;
+  return item->GetChild(row.partsChild);
+}
+
 ParticleEffect* ChildEffect(SceneObject* item, const char* child) {
   if (!item || !child) return nullptr;
   SceneObject* c = item->Find(child);
@@ -26,14 +32,15 @@ void LevelController::Pour(SceneObject* item, const PourRow& row) {
 // Tipped: the stream, the sound, the contents emptying and the target filling.
 void LevelController::PourFlow(Ref<SceneObject> x, const PourRow& row) {
   if (!x) return;
-  if (ParticleEffect* fx = ChildEffect(x, row.stream)) {
+  SceneObject* parts = PartsOf(x, row);
+  if (ParticleEffect* fx = ChildEffect(parts, row.stream)) {
     fx->Play();
     if (row.streamMove) LocalMoveTo(fx->object(), *row.streamMove, row.pourTime);
   }
   if (row.whilePouring) row.whilePouring();
   if (Sound() && row.loop) Sound()->PlayLoop(row.loop);
   if (Sound() && row.effect) Sound()->PlayEffect(row.effect);
-  if (SceneObject* contents = row.contents ? x->Find(row.contents) : nullptr) {
+  if (SceneObject* contents = row.contents && parts ? parts->Find(row.contents) : nullptr) {
     if (row.contentsScale) ScaleTo(contents, *row.contentsScale, row.pourTime);
     if (row.contentsMove) LocalMoveTo(contents, *row.contentsMove, row.pourTime);
   }
@@ -46,7 +53,7 @@ void LevelController::PourFlow(Ref<SceneObject> x, const PourRow& row) {
 void LevelController::PourTipBack(Ref<SceneObject> x, const PourRow& row) {
   if (Sound()) Sound()->StopLoop();
   if (!x) return;
-  if (ParticleEffect* fx = ChildEffect(x, row.stream)) fx->Stop();
+  if (ParticleEffect* fx = ChildEffect(PartsOf(x, row), row.stream)) fx->Stop();
   if (!row.tipBack) {
     PourExit(x, row);
     return;

@@ -28,6 +28,10 @@ struct PourRow {
   Vec3 tilt;
   float tiltTime = 0.5f;
 
+  // Where the stream and the contents sit: under this child of the item (by index;
+  // a strainer keeps them in its basket), or -1: under the item itself.
+  int partsChild = -1;
+
   // The stream: the child whose particle effect plays while pouring.
   const char* stream = "PS";
   std::optional<Vec3> streamMove;  // its LocalMoveTo over pourTime, issued as it starts playing
