@@ -49,6 +49,13 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   renderer_ = std::make_unique<DrawListRenderer>(sdlRenderer_, assetsRoot);
+  if (window_) {
+    // The application icon, as the desktop's menu shows it.
+    if (SDL_Surface* icon = renderer_->images().Rasterise("common/app_icon.svg", 64, 64)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   UpdateScreenSize();
   return true;
 }
@@ -128,6 +135,9 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         else if (ev.key.keysym.sym == SDLK_m) in.muteKey = true;
         break;
       case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.backUp = true;
+        ++in.otherEvents;
+        break;
       case SDL_MOUSEWHEEL:
         ++in.otherEvents;
         break;
