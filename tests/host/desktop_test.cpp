@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/host_sdl/image_codec.h"
+#include "platform/host_sdl/sdl_host.h"
+#include "platform/render/camera.h"
 #include "platform/render/letterbox.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +118,32 @@ TEST(FitView, TheLargestThreeByTwoRectangleInTheMiddle) {
       {240, 160, {0, 0, 240, 160}},       {1, 1, {0, 0, 1, 1}},
   };
   for (auto& c : cases) EXPECT_EQ(ss::FitView(c.w, c.h), c.view) << c.w << "x" << c.h;
+}
+
+// The pointer lands where the picture is: window pixels less the border, with
+// the view's own origin at its bottom left.
+TEST(Letterbox, ThePointerMapsThroughThePlacementOfTheView) {
+  ss::host::SdlHost sdl;
+  ss::host::HostConfig config;
+  config.headless = true;
+  config.width = 2400;
+  config.height = 1080;
+  std::string err;
+  ASSERT_TRUE(sdl.Start(config, SUGARSPOON_HOST_FIXTURES "/assets", &err)) << err;
+  EXPECT_EQ(ss::Camera::screenWidth, 1620);
+  EXPECT_EQ(ss::Camera::screenHeight, 1080);
+  SDL_Event ev{};
+  ev.type = SDL_MOUSEBUTTONDOWN;
+  ev.button.button = SDL_BUTTON_LEFT;
+  ev.button.x = 390 + 100;
+  ev.button.y = 80;
+  SDL_PushEvent(&ev);
+  ss::FrameInput in;
+  bool closed = false;
+  sdl.PollEvents(in, &closed);
+  ASSERT_EQ(in.pointer.size(), 1u);
+  EXPECT_FLOAT_EQ(in.pointer[0].screen.x, 100);
+  EXPECT_FLOAT_EQ(in.pointer[0].screen.y, 1080 - 80);
 }
 
 TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
