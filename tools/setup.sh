@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libbenchmark-dev
   fonts-comic-neue
-  desktop-file-utils appstream librsvg2-bin
+  desktop-file-utils appstream librsvg2-bin file
 )
 if [[ "${1:-}" == --tools ]]; then
   packages+=(python3 espeak-ng sox imagemagick librsvg2-bin xvfb xauth)
