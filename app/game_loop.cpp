@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "ads/ads_settings.h"
 #include "app/script_list.h"
 #include "app/trace_file.h"
 #include "platform/automation/replay.h"
@@ -135,6 +136,9 @@ int RunGame(const Options& opt, const char* argv0) {
   e.prefs.Open(dataDir / "prefs.json");
   e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
+  // Before the first ad manager wakes: it starts the SDK with these.
+  if (opt.adFill) AdsSettings::Current().sdk.fill = *opt.adFill;
+  if (opt.adShowFailure) AdsSettings::Current().sdk.showFailure = *opt.adShowFailure;
 
   host::SdlHost sdl;
   host::HostConfig config;

@@ -16,7 +16,7 @@ packages=(
   desktop-file-utils appstream librsvg2-bin file
 )
 if [[ "${1:-}" == --tools ]]; then
-  packages+=(python3 espeak-ng sox imagemagick librsvg2-bin xvfb xauth)
+  packages+=(python3 festival festvox-us-slt-hts sox imagemagick librsvg2-bin xvfb xauth)
 elif [[ $# -gt 0 ]]; then
   echo "usage: tools/setup.sh [--tools]" >&2
   exit 2
