@@ -20,6 +20,7 @@
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
+#include "platform/render/letterbox.h"
 
 namespace ss::app {
 namespace {
@@ -133,6 +134,7 @@ int RunGame(const Options& opt, const char* argv0) {
   };
 
   e.prefs.Open(dataDir / "prefs.json");
+  e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
   // Before the first ad manager wakes: it starts the SDK with these.
   if (opt.adFill) AdsSettings::Current().sdk.fill = *opt.adFill;
@@ -201,7 +203,10 @@ int RunGame(const Options& opt, const char* argv0) {
     ran = frame + 1;
 
     bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
-    if (!opt.headless || capture) e.BuildDrawList(list);
+    if (!opt.headless || capture) {
+      e.BuildDrawList(list);
+      Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
+    }
     for (auto& d : opt.dumps)
       if (d.frame == frame) {
         std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -87,6 +87,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
       ->type_name("N:FILE.json")
       ->check([](const std::string& v) { return CheckFrameFile(v, {".json"}, "120:state.json"); }, "");
   app.add_flag("--autoplay", out->autoplay, "The built-in player plays each scene by its walkthrough");
+  app.add_flag("--mute", out->mute, "No sound this run (the M key switches sound off and on, and remembers it)");
   app.add_option("--ad-fill", adFill, "How the local ads SDK answers loads: always, never, or fail:N (the first N fail)")
       ->type_name("RULE")
       ->envname("SUGARSPOON_AD_FILL")

@@ -26,6 +26,7 @@ struct Options {
   std::string replay, trace;
   std::vector<FrameFile> captures, dumps;
   bool autoplay = false;
+  bool mute = false;  // this run without sound
   // The local ads SDK's test switches (--ad-fill, --ad-show or their
   // environment variables); unset: the SDK's own defaults.
   std::optional<ads_sdk::FillRule> adFill;
