@@ -4,10 +4,9 @@
 // manager across scenes, follows the camera and passes the player's taps on
 // the ads back to the SDK.
 //
-// The game's time goes on under a full-screen ad although the SDK asks the app
-// to pause (PresentationState::appPaused): a scene's fader runs on game time
-// and draws over everything, so holding the time would leave the ad under a
-// dark screen.
+// The game stands still under a full-screen ad (the ad manager pauses it while
+// the SDK asks for that); the overlay goes on, and draws on the "Ads" layer
+// above everything the game draws, its screen fader included.
 #pragma once
 
 #include "platform/scene/behaviour.h"
@@ -31,6 +30,7 @@ class AdOverlay : public Behaviour {
   Ref<UIText> rewardedUnit;
 
   void Update() override;
+  bool RunsWhilePaused() const override { return true; }
 
   void Fields(FieldVisitor& v) override {
     v.Public("banner", banner);

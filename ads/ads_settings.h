@@ -42,4 +42,14 @@ struct AdsSettings {
   static void Reset() { Current() = AdsSettings{}; }
 };
 
+// The SDK's test switches as a tester writes them (command line, environment).
+// Each returns an empty string when it understood the text, else what is wrong.
+// How every load is answered: "always", "never" (no fill), or "fail:N" (the
+// first N loads of the run fail, later ones fill).
+std::string ParseAdFill(const std::string& text, ads_sdk::FillRule* out);
+// Whether full-screen ads can be shown: "ok", or "fail" (every show is refused
+// with kAdShowFailure; `showFailure` becomes empty or that message).
+std::string ParseAdShow(const std::string& text, std::string* showFailure);
+inline constexpr const char* kAdShowFailure = "Showing ads is switched off for this run";
+
 }  // namespace ss

@@ -30,6 +30,7 @@ MobAdsNetwork::MobAdsNetwork(const MobAdsNetwork& o)
 
 MobAdsNetwork::~MobAdsNetwork() {
   if (!owner_) return;
+  engine().SetPaused(PauseReason::FullScreenAd, false);
   runtime_->StopRecording();
   // The ads go before the SDK that serves them; the handlers first, so that
   // nothing queued for them runs.
@@ -63,7 +64,10 @@ void MobAdsNetwork::Start() {
 }
 
 void MobAdsNetwork::Update() {
-  if (runtime_) runtime_->Pump(engine().clock.unscaledDeltaTime);
+  if (!runtime_) return;
+  runtime_->Pump(engine().clock.unscaledDeltaTime);
+  // The SDK asks the game to stand still while its full-screen ad shows.
+  engine().SetPaused(PauseReason::FullScreenAd, sdk().Presentation().appPaused);
 }
 
 // ---------------------------------------------------------------- start

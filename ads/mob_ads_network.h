@@ -52,6 +52,7 @@ class MobAdsNetwork : public Behaviour, public ButtonCallTarget {
   void Awake() override;
   void Start() override;
   void Update() override;  // brings the SDK's events onto the main thread
+  bool RunsWhilePaused() const override { return true; }
 
   void InitializeAds();
   void ShowInterstitial();

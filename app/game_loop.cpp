@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 
+#include "ads/ads_settings.h"
 #include "app/script_list.h"
 #include "app/trace_file.h"
 #include "platform/automation/replay.h"
@@ -22,6 +23,7 @@
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
+#include "platform/render/letterbox.h"
 
 namespace ss::app {
 namespace {
@@ -147,7 +149,11 @@ int RunGame(const Options& opt, const char* argv0) {
   };
 
   e.prefs.Open(dataDir / "prefs.json");
+  e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
+  // Before the first ad manager wakes: it starts the SDK with these.
+  if (opt.adFill) AdsSettings::Current().sdk.fill = *opt.adFill;
+  if (opt.adShowFailure) AdsSettings::Current().sdk.showFailure = *opt.adShowFailure;
 
   host::SdlHost sdl;
   host::HostConfig config;
@@ -231,7 +237,10 @@ int RunGame(const Options& opt, const char* argv0) {
 
     bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
     const bool drawOffscreen = opt.headless && times.is_open();
-    if (!opt.headless || capture || drawOffscreen) e.BuildDrawList(list);
+    if (!opt.headless || capture || drawOffscreen) {
+      e.BuildDrawList(list);
+      Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
+    }
     for (auto& d : opt.dumps)
       if (d.frame == frame) {
         std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "ads/ads_settings.h"
+
 namespace ss::app {
 namespace {
 
@@ -43,7 +45,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
                "sugarspoon"};
   std::string size;
   std::vector<std::string> captures, dumps;
-  std::string frames, seed;
+  std::string frames, seed, adFill, adShow;
 
   app.add_flag("--headless", out->headless, "No window and no sound device; drawing goes to an off-screen picture");
   auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); };
@@ -87,6 +89,15 @@ int ParseOptions(int argc, char** argv, Options* out) {
   app.add_option("--frame-times", out->frameTimes, "Write each frame's time as tab-separated lines")
       ->type_name("FILE");
   app.add_flag("--autoplay", out->autoplay, "The built-in player plays each scene by its walkthrough");
+  app.add_flag("--mute", out->mute, "No sound this run (the M key switches sound off and on, and remembers it)");
+  app.add_option("--ad-fill", adFill, "How the local ads SDK answers loads: always, never, or fail:N (the first N fail)")
+      ->type_name("RULE")
+      ->envname("SUGARSPOON_AD_FILL")
+      ->check([](const std::string& v) { ads_sdk::FillRule rule; return ParseAdFill(v, &rule); }, "");
+  app.add_option("--ad-show", adShow, "Whether the local ads SDK shows full-screen ads: ok, or fail (every show refused)")
+      ->type_name("ok|fail")
+      ->envname("SUGARSPOON_AD_SHOW")
+      ->check([](const std::string& v) { std::string failure; return ParseAdShow(v, &failure); }, "");
 
   try {
     app.parse(argc, argv);
@@ -106,6 +117,8 @@ int ParseOptions(int argc, char** argv, Options* out) {
   }
   for (auto& c : captures) out->captures.push_back(SplitFrameFile(c));
   for (auto& d : dumps) out->dumps.push_back(SplitFrameFile(d));
+  if (!adFill.empty()) ParseAdFill(adFill, &out->adFill.emplace());
+  if (!adShow.empty()) ParseAdShow(adShow, &out->adShowFailure.emplace());
   return -1;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk/settings.h"
+
 namespace ss::app {
 
 struct FrameFile {
@@ -25,6 +27,11 @@ struct Options {
   std::string frameTimes;       // per-frame timings (headless: every frame is drawn off screen too)
   std::vector<FrameFile> captures, dumps;
   bool autoplay = false;
+  bool mute = false;  // this run without sound
+  // The local ads SDK's test switches (--ad-fill, --ad-show or their
+  // environment variables); unset: the SDK's own defaults.
+  std::optional<ads_sdk::FillRule> adFill;
+  std::optional<std::string> adShowFailure;  // empty: shows work
 };
 
 // Parses the command line. Returns -1 to run, otherwise the exit status to end

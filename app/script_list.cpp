@@ -10,6 +10,7 @@
 #include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
 #include "recipes/creme_brulee/scripts.h"
+#include "recipes/gulab_jamun/scripts.h"
 #include "recipes/pavlova/scripts.h"
 #include "recipes/sweet_mochi/scripts.h"
 #include "shell/levels/level_controller.h"
@@ -55,6 +56,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
   RegisterSweetMochiScripts(r);
+  RegisterGulabJamunScripts(r);
   RegisterBaklavaScripts(r);
   RegisterCremeBruleeScripts(r);
   RegisterApplePieScripts(r);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Bad environments for the whole game process: no audio device, a read-only data
 # folder, a full disk for screenshots, a missing scene at start, an unknown scene
-# name at start. Each must give one clear log line and the game must keep running
+# name at start, a pipe in place of the preference file. Each must give one clear log line and the game must keep running
 # to its last frame (exit 0), or, for a scene missing at start, say so and exit 1.
 # (Missing and truncated asset files and unknown scenes from navigation are
 # GoogleTests: tests/monkey/bad_environment_test.cpp.)
@@ -78,6 +78,11 @@ else
     "$work/bin/sugarspoon" --headless --fixed-step --data-dir "$work/d-missing" --scene 7.Baklava_1 --frames 600
   mv "$work/bin/assets/scenes/7.Baklava_1.json.away" "$work/bin/assets/scenes/7.Baklava_1.json"
 fi
+# A pipe where the preference file should be: the start must not wait on it.
+mkdir -p "$work/d-pipe" && mkfifo "$work/d-pipe/prefs.json"
+check prefs_is_a_pipe 0 "prefs\.json cannot be read \(a pipe\)" -- \
+  timeout 60 "$game" --headless --fixed-step --seed 1 --data-dir "$work/d-pipe" --scene Demo --frames 120
+[[ -p "$work/d-pipe/prefs.json" ]] || { failures=$((failures + 1)); echo "bad environment: FAIL prefs_is_a_pipe: the pipe was moved"; }
 check unknown_scene_at_start 1 "no scene \"NoSuchScene\"" -- run --data-dir "$work/d-unknown" --scene NoSuchScene --frames 600
 
 if can_mount; then

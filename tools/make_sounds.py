@@ -5,8 +5,8 @@
     python3 tools/make_sounds.py click      # only the named clips (manifest refreshed)
 
 Writes assets/sounds/*.wav (16-bit PCM, 22050 Hz, mono) and assets/sounds/MANIFEST.md.
-Effects are synthesised here with the standard library; voices come from espeak-ng,
-and sox cleans the voices and adds the music's room. Every random choice is seeded
+Effects are synthesised here with the standard library; voices come from Festival's
+HTS voice, and sox pitches, paces and cleans the voices and adds the music's room. Every random choice is seeded
 from the clip's name, so a rerun writes the same files.
 
 Loops are built on a circular buffer: events that run past the end wrap round to the
@@ -263,7 +263,7 @@ def tile(x, times):
 
 
 # ---------------------------------------------------------------------------
-# Files, sox and espeak-ng.
+# Files, sox and Festival.
 # ---------------------------------------------------------------------------
 
 def write_wav(path, x):
@@ -299,17 +299,26 @@ def sox_effects(x, effects):
         return read_wav(dst)
 
 
-def speak(text, voice, speed, pitch):
-    """Speaks a line with espeak-ng, trims the silence round it and softens the
-    synthetic edge a little (gentle low cut, top rolled off, a small room)."""
+FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"  # Festival's HTS voice (festvox-us-slt-hts)
+
+
+def speak(text, voice):
+    """Speaks a line with Festival's HTS voice, then sox gives it the character's
+    pitch and pace: trims the silence round it, raises or lowers the pitch without
+    changing the pace, slows or quickens it without changing the pitch, and adds a
+    gentle low cut and a small room."""
+    cents, tempo = voice.cents, voice.tempo
     with tempfile.TemporaryDirectory() as tmp:
+        words = os.path.join(tmp, "line.txt")
         raw, clean = os.path.join(tmp, "raw.wav"), os.path.join(tmp, "clean.wav")
-        run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-a", "120",
-             "-w", raw, text])
+        with open(words, "w") as f:
+            f.write(text + "\n")
+        run(["text2wave", "-eval", "(voice_%s)" % FESTIVAL_VOICE, "-o", raw, words])
         run(["sox", "-R", "-D", "-V1", raw, "-r", str(RATE), "-c", "1", "-b", "16", clean,
              "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%",
-             "reverse", "pad", "0.03", "0.2", "highpass", "110", "lowpass", "7500",
-             "equalizer", "3200", "1.2q", "-2", "reverb", "12", "50", "20"])
+             "reverse", "pitch", str(cents), "tempo", "-s", str(tempo),
+             "pad", "0.03", "0.2", "highpass", "90", "lowpass", "8000",
+             "reverb", "10", "50", "15"])
         return read_wav(clean)
 
 
@@ -958,9 +967,25 @@ def music_menu(rng, n):
 # Voices.
 # ---------------------------------------------------------------------------
 
-CHEF = ("en-us+f3", 140, 72)          # the friendly voice: cheer-ups, the story's host
-CUSTOMER_1 = ("en-us+m3", 135, 50)
-CUSTOMER_2 = ("en-us+f4", 140, 82)
+class Voice:
+    """One character's voice: Festival's HTS voice moved by `cents` (100 to a
+    semitone) and played at `tempo` (below 1 is slower)."""
+
+    def __init__(self, who, cents, tempo):
+        self.who, self.cents, self.tempo = who, cents, tempo
+
+    def describe(self):
+        return "Festival HTS voice %s, pitch %+d cents, tempo %.2f" % (
+            FESTIVAL_VOICE, self.cents, self.tempo)
+
+
+# A child hears a bright, unhurried grown-up: the host is a little higher and slower
+# than the plain voice, the cheer-ups are the host at a lively pace, the first
+# customer is a deeper, grumbly voice and the second a small, squeaky one.
+CHEF = Voice("the host", 250, 0.88)
+CHEER = Voice("the host, cheering", 350, 0.85)
+CUSTOMER_1 = Voice("first customer", -300, 0.9)
+CUSTOMER_2 = Voice("second customer", 500, 0.9)
 
 CHEERS = [("cheer_yummy", "Yummy!"), ("cheer_great_job", "Great job!"),
           ("cheer_well_done", "Well done!"), ("cheer_wow", "Wow!"),
@@ -985,16 +1010,17 @@ class Clip:
     def __init__(self, name, kind, make, uses, seconds=None, text=None, slot=None):
         self.name, self.kind, self.make, self.uses = name, kind, make, uses
         self.seconds, self.text, self.slot = seconds, text, slot
+        self.voice, self.longest = None, None
 
     @property
     def loops(self):
         return self.kind in ("loop", "music")
 
 
-def voice_clip(name, text, voice, uses, slot=None):
-    v, speed, pitch = voice
-    return Clip(name, "voice", lambda rng: speak(text, v, speed, pitch), uses, text=text,
-                slot=slot)
+def voice_clip(name, text, voice, uses, slot=None, longest=None):
+    clip = Clip(name, "voice", lambda rng: speak(text, voice), uses, text=text, slot=slot)
+    clip.voice, clip.longest = voice, longest
+    return clip
 
 
 POUR_SUGAR = ("PavlovaCakeMaking_2.sugerPouringSound, SweetMochi_1.sugerPouringSound, "
@@ -1088,7 +1114,10 @@ CLIPS = [
          "the main menu's music player (MainScene.bgMusic), looping across scenes",
          16 * 4 * BEAT),
 ]
-CLIPS += [voice_clip(name, text, CHEF, "SoundManager.arrayOfCheerUps[%d]" % i)
+# A cheer-up plays over the step's chime and particles, so it stays short.
+CHEER_LONGEST = 1.5
+CLIPS += [voice_clip(name, text, CHEER, "SoundManager.arrayOfCheerUps[%d]" % i,
+                     longest=CHEER_LONGEST)
           for i, (name, text) in enumerate(CHEERS)]
 CLIPS += [voice_clip("story_line_%d" % (i + 1), text, voice,
                      "OpenningScene.arrayOfInstructionSounds[%d] (bubble %d, shown %g s)"
@@ -1163,6 +1192,9 @@ def build(clip):
     seconds = len(x) / RATE
     if clip.kind == "effect" and seconds > 2.0:
         raise SystemExit("%s: %.2f s is too long for an effect" % (clip.name, seconds))
+    if clip.longest is not None and seconds > clip.longest:
+        raise SystemExit("%s: %.2f s is too long (at most %g s)" % (clip.name, seconds,
+                                                                   clip.longest))
     if clip.slot is not None and seconds > clip.slot - 0.5:
         raise SystemExit("%s: %.2f s does not fit its %g s bubble"
                          % (clip.name, seconds, clip.slot))
@@ -1187,22 +1219,27 @@ def write_manifest():
             seconds = w.getnframes() / w.getframerate()
         kind = "loop" if clip.loops else "one-shot"
         uses = clip.uses + (' — "%s"' % clip.text if clip.text else "")
+        if clip.voice:
+            uses += " (%s)" % clip.voice.describe()
         lines.append("| %s.wav | %.2f s | %s | %s |" % (clip.name, seconds, kind, uses))
     lines += ["", "## Opening story lines", "",
               "A little dessert shop opens its doors; two customers are grumpy because there "
               "is nothing sweet to eat yet, so the host asks the player to cook with them.", ""]
     for i, (text, voice, slot) in enumerate(STORY):
-        speaker = {CHEF: "the host", CUSTOMER_1: "first customer", CUSTOMER_2: "second customer"}
-        lines.append('%d. "%s" (%s, espeak-ng voice %s)' % (i + 1, text, speaker[voice], voice[0]))
+        lines.append('%d. "%s" (%s; %s)' % (i + 1, text, voice.who, voice.describe()))
     lines.append("")
     with open(os.path.join(OUT_DIR, "MANIFEST.md"), "w") as f:
         f.write("\n".join(lines))
 
 
 def main(names):
-    for tool in ("espeak-ng", "sox"):
+    for tool in ("text2wave", "sox"):
         if subprocess.run(["sh", "-c", "command -v " + tool], capture_output=True).returncode:
-            raise SystemExit("%s is missing: apt-get install espeak-ng sox" % tool)
+            raise SystemExit("%s is missing: apt-get install festival festvox-us-slt-hts sox"
+                             % tool)
+    if not os.path.isdir(os.path.join("/usr/share/festival/voices/us", FESTIVAL_VOICE)):
+        raise SystemExit("Festival's voice %s is missing: apt-get install festvox-us-slt-hts"
+                         % FESTIVAL_VOICE)
     known = {c.name for c in CLIPS}
     unknown = [n for n in names if n not in known]
     if unknown:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing Sugar Spoon need on Debian 12
 # (bookworm), with apt-get; through sudo when not run as root.
-#   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, test libraries, the font
+#   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, test libraries, the font,
+#                           the icon renderer and the menu-entry validators
 #   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator, art checks,
 #                           a virtual display for windowed runs on a machine without one)
 set -euo pipefail
@@ -12,9 +13,10 @@ packages=(
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libbenchmark-dev
   fonts-comic-neue
+  desktop-file-utils appstream librsvg2-bin file
 )
 if [[ "${1:-}" == --tools ]]; then
-  packages+=(python3 espeak-ng sox imagemagick librsvg2-bin xvfb xauth)
+  packages+=(python3 festival festvox-us-slt-hts sox imagemagick librsvg2-bin xvfb xauth)
 elif [[ $# -gt 0 ]]; then
   echo "usage: tools/setup.sh [--tools]" >&2
   exit 2

@@ -18,6 +18,10 @@ class AudioBackend {
   virtual void SetVolume(int voice, float volume) { (void)voice; (void)volume; }
   // Advanced once per frame with the frame's real time.
   virtual void Tick(float realDt) { (void)realDt; }
+  // Every voice holds where it is (the game is paused), then goes on.
+  virtual void SetPaused(bool paused) { (void)paused; }
+  // Every voice plays silently, or is heard again.
+  virtual void SetMuted(bool muted) { (void)muted; }
 };
 
 class SilentAudio : public AudioBackend {
@@ -26,12 +30,14 @@ class SilentAudio : public AudioBackend {
   void Stop(int voice) override { voices_.erase(voice); }
   bool IsPlaying(int voice) const override { return voices_.count(voice) > 0; }
   void Tick(float realDt) override;
+  void SetPaused(bool paused) override { paused_ = paused; }
   size_t liveVoices() const { return voices_.size(); }
 
  private:
   struct Voice { float remaining; bool loop; };
   std::map<int, Voice> voices_;
   int next_ = 1;
+  bool paused_ = false;
 };
 
 }  // namespace ss

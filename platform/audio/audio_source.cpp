@@ -16,6 +16,7 @@ int SilentAudio::Play(const SoundClipRef& clip, bool loop, float) {
 }
 
 void SilentAudio::Tick(float realDt) {
+  if (paused_) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (!it->second.loop) it->second.remaining -= realDt;
     if (!it->second.loop && it->second.remaining <= 0) it = voices_.erase(it);

@@ -111,7 +111,7 @@ void ReplayPlayer::Feed(long long frame, FrameInput& in) {
     const ReplayEvent& ev = events_[next_++];
     if (ev.frame < frame) continue;  // a frame that was never run
     if (ev.action == ReplayEvent::Back) {
-      in.back = true;
+      in.back = in.backUp = true;  // pressed and let go
       continue;
     }
     Vec2 screen;

@@ -34,6 +34,15 @@ Engine::~Engine() {
 
 void Engine::SetAudio(std::unique_ptr<AudioBackend> backend) {
   audio_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+  audio_->SetMuted(muted_);
+  if (paused()) audio_->SetPaused(true);
+}
+
+void Engine::SetMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  audio_->SetMuted(muted_);
+  trace.Emit("sound_switched", {{"on", !muted_}});
 }
 
 void Engine::Seed(uint64_t seed) {
@@ -170,6 +179,8 @@ void Engine::Quit() {
 }
 
 void Engine::Reset() {
+  pauseReasons_ = 0;
+  muted_ = false;
   pending_.clear();
   routines.Clear();
   tweens.Clear();
@@ -213,11 +224,11 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::RunUpdates() {
+void Engine::RunUpdates(bool pausedOnly) {
   CollectBehaviours(scratch_);
   auto list = scratch_;
   for (auto* b : list) {
-    if (!Live(b)) continue;
+    if (!Live(b) || (pausedOnly && !b->RunsWhilePaused())) continue;
     if (!b->started_) {  // enabled during this frame: starts before its first update
       b->started_ = true;
       Guarded(b, "Start", [&] { b->Start(); });
@@ -300,7 +311,33 @@ void Engine::AdvanceAnimatorsAndParticles() {
     if (!m->object()->destroyed()) m->TrackPointer(held, pointer);
 }
 
+void Engine::SetPaused(PauseReason reason, bool on) {
+  const bool was = paused();
+  if (on) pauseReasons_ |= static_cast<int>(reason);
+  else pauseReasons_ &= ~static_cast<int>(reason);
+  if (paused() == was) return;
+  audio_->SetPaused(paused());
+  trace.Emit(paused() ? "paused" : "resumed",
+             {{"reason", reason == PauseReason::Window ? "window" : "full_screen_ad"}});
+}
+
 void Engine::Frame(const FrameInput& in, float dt, float realDt) {
+  if (in.muteKey) {
+    SetMuted(!muted_);
+    prefs.SetInt("SoundOff", muted_ ? 1 : 0);
+  }
+  if (in.windowActive) SetPaused(PauseReason::Window, !*in.windowActive);
+  if (paused()) {
+    // Only the ads go on; the game's clocks stand still.
+    clock.unscaledDeltaTime = realDt;
+    clock.deltaTime = 0;
+    ++clock.frameCount;
+    trace.frame = clock.frameCount - 1;
+    input.BeginFrame(in);
+    RunUpdates(true);
+    world.FlushDestroyed();
+    return;
+  }
   // 1. clock and input
   clock.unscaledDeltaTime = realDt;
   clock.deltaTime = dt * clock.timeScale;

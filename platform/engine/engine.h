@@ -15,6 +15,8 @@
 //  10. GUI passes: layout, repaint, and one more per input event (OnGUI)
 //  11. audio backend tick
 //  12. objects destroyed this frame are freed
+// A paused frame (SetPaused) does 1 without advancing game or real time, 5 for
+// the scripts that run while paused, and 12.
 // Drawing (BuildDrawList) reads the state after Frame().
 #pragma once
 
@@ -54,6 +56,10 @@ struct Clock {
 };
 
 enum class LoadMode { Single, Additive };
+
+// Why the game stands still: its window is away (minimised or out of focus), or
+// a full-screen ad is showing. Paused while any reason holds.
+enum class PauseReason { Window = 1, FullScreenAd = 2 };
 
 struct LoadedScene {
   int id;
@@ -103,6 +109,19 @@ class Engine {
   void Frame(const FrameInput& in, float dt, float realDt);
   void BuildDrawList(DrawList& out) const;
 
+  // While paused, a frame only takes the input and runs the scripts that run
+  // while paused: game time, the other scripts, routines, tweens, animators,
+  // particles, the GUI and sound hold where they are. Traced as "paused" and
+  // "resumed".
+  void SetPaused(PauseReason reason, bool on);
+  bool paused() const { return pauseReasons_ != 0; }
+
+  // All sound off, or on again; kept for the audio backend set later. The
+  // sound on/off key (FrameInput::muteKey) switches it and remembers the choice
+  // in the preference "SoundOff".
+  void SetMuted(bool muted);
+  bool muted() const { return muted_; }
+
   void Quit();
   bool quitRequested() const { return quit_; }
   // Hooks for the host.
@@ -116,7 +135,7 @@ class Engine {
   bool DoLoad(const std::string& name, LoadMode mode, std::string* error);
   void AwakeTree(SceneObject* o);
   void RunStarts();
-  void RunUpdates();
+  void RunUpdates(bool pausedOnly = false);
   void RunGuiPasses();
   void AdvanceAnimatorsAndParticles();
   void HandleButtons();
@@ -131,6 +150,8 @@ class Engine {
   std::vector<PendingLoad> pending_;
   int nextSceneId_ = 1;
   bool quit_ = false;
+  int pauseReasons_ = 0;
+  bool muted_ = false;
   Ref<Component> pressedButton_;
   std::vector<Behaviour*> scratch_;
 };

@@ -2,6 +2,7 @@
 #include "platform/files/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <signal.h>
 #include <unistd.h>
 
@@ -59,17 +60,25 @@ int OpenTemporary(const std::filesystem::path& target, std::filesystem::path* te
   for (int attempt = 0; attempt < 100; ++attempt) {
     *temp = target.parent_path() /
             (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(++sequence) + ".part");
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-}  // namespace
+// Gives the temporary the target's name, only when nothing has that name yet. File
+// systems without an exclusive rename take a hard link, which is exclusive too.
+bool RenameWithoutReplacing(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(temp.c_str(), target.c_str()) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
+}
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
-                         std::string* error) {
+bool Write(const std::filesystem::path& target, std::initializer_list<std::string_view> parts, bool replace,
+           std::string* error) {
   if (target.filename().empty()) {
     *error = "not a file name";
     return false;
@@ -96,8 +105,12 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_l
     *error = Reason("cannot close the temporary file", errno);
     ok = false;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && replace && ::rename(temp.c_str(), target.c_str()) != 0) {
     *error = Reason("cannot replace it", errno);
+    ok = false;
+  }
+  if (ok && !replace && !RenameWithoutReplacing(temp, target)) {
+    *error = Reason("cannot put it in place", errno);
     ok = false;
   }
   if (!ok) {
@@ -117,6 +130,18 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_l
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
+                         std::string* error) {
+  return Write(target, parts, true, error);
+}
+
+bool WriteNewFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
+                            std::string* error) {
+  return Write(target, parts, false, error);
 }
 
 }  // namespace ss

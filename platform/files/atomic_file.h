@@ -8,7 +8,9 @@
 // was, the temporary is removed, and the caller gets the reason. (Only the folder's
 // flush comes after the rename: when that fails the new file is in place and the reason
 // says so.) The folder must exist. A temporary that a killed run left beside the
-// target is removed by the next write of the same target.
+// target is removed by the next write of the same target. The temporary is always a
+// new file (never a name that is already there, nor followed through a link planted
+// at its name).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,12 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_l
 inline bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
   return WriteFileAtomically(target, {bytes}, error);
 }
+
+// The same, for a file that must be new: a file (or anything else) already at the
+// target, or one that appears there while the bytes are written, is kept as it is, and
+// the write fails with "cannot put it in place: File exists".
+bool WriteNewFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
+                            std::string* error);
 
 inline std::string_view BytesOf(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

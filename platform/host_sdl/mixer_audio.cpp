@@ -240,6 +240,11 @@ void MixerAudio::SetVolume(int voice, float volume) {
     Mix_Volume(it->second, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
 }
 
+void MixerAudio::SetPaused(bool paused) {
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
 void MixerAudio::Tick(float) {
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (!Mix_Playing(it->second)) {

@@ -31,6 +31,8 @@ class MixerAudio : public AudioBackend {
   bool IsPlaying(int voice) const override;
   void SetVolume(int voice, float volume) override;
   void Tick(float realDt) override;
+  void SetPaused(bool paused) override;
+  void SetMuted(bool muted) override { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
   int channelCount() const { return static_cast<int>(owner_.size()); }
 
  private:

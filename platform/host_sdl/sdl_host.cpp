@@ -49,6 +49,13 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   renderer_ = std::make_unique<DrawListRenderer>(sdlRenderer_, assetsRoot);
+  if (window_) {
+    // The application icon, as the desktop's menu shows it.
+    if (SDL_Surface* icon = renderer_->images().Rasterise("common/app_icon.svg", 64, 64)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   UpdateScreenSize();
   return true;
 }
@@ -74,21 +81,39 @@ void SdlHost::UpdateScreenSize() {
   }
   if (pixelW_ <= 0) pixelW_ = 1;
   if (pixelH_ <= 0) pixelH_ = 1;
-  Camera::screenWidth = pixelW_;
-  Camera::screenHeight = pixelH_;
+  view_ = FitView(pixelW_, pixelH_);
+  Camera::screenWidth = view_.width;
+  Camera::screenHeight = view_.height;
 }
 
 Vec2 SdlHost::ToScreen(float wx, float wy) const {
   int ww = pixelW_, wh = pixelH_;
   if (window_) SDL_GetWindowSize(window_, &ww, &wh);
   float sx = ww > 0 ? static_cast<float>(pixelW_) / ww : 1, sy = wh > 0 ? static_cast<float>(pixelH_) / wh : 1;
-  return {wx * sx, static_cast<float>(pixelH_) - wy * sy};
+  return FromWindowPixels(wx * sx, wy * sy);
+}
+
+Vec2 SdlHost::FromWindowPixels(float px, float py) const {
+  return {px - static_cast<float>(view_.x), static_cast<float>(view_.y + view_.height) - py};
 }
 
 void SdlHost::ToggleFullscreen() {
   if (!window_) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Minimised or out of focus, the game pauses, as a phone game does in the background.
+void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
+  switch (event) {
+    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    default: return;
+  }
+  in.windowActive = focused_ && !minimised_;
 }
 
 void SdlHost::PollEvents(FrameInput& in, bool* closed) {
@@ -100,15 +125,22 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) *closed = true;
-        else mustRedraw_ = true;  // shown, exposed, resized, moved: draw anew
+        else {
+          mustRedraw_ = true;  // shown, exposed, resized, moved: draw anew
+          if (!config_.headless) WindowActivity(ev.window.event, in);
+        }
         break;
       case SDL_KEYDOWN:
         ++in.otherEvents;
         if (ev.key.repeat) break;
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.back = true;
         else if (ev.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        else if (ev.key.keysym.sym == SDLK_m) in.muteKey = true;
         break;
       case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.backUp = true;
+        ++in.otherEvents;
+        break;
       case SDL_MOUSEWHEEL:
         ++in.otherEvents;
         break;
@@ -133,7 +165,7 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
           break;
         }
-        Vec2 p{ev.tfinger.x * pixelW_, (1.f - ev.tfinger.y) * pixelH_};
+        Vec2 p = FromWindowPixels(ev.tfinger.x * pixelW_, ev.tfinger.y * pixelH_);
         PointerEvent::Type t = ev.type == SDL_FINGERDOWN ? PointerEvent::Down
                                : ev.type == SDL_FINGERUP ? PointerEvent::Up
                                                          : PointerEvent::Move;

@@ -1,8 +1,12 @@
 // SdlHost: the window (or, headless, an off-screen software canvas), its events
 // turned into the engine's one pointer and back key, and the renderer that shows
 // the frame. Windowed: resizable, F11 toggles fullscreen, Escape is the back key,
-// the mouse and the first finger are the pointer, drawing at the drawable size
-// (crisp on high-DPI screens). The world picture fills the whole window.
+// M switches the sound off and on, the mouse and the first finger are the
+// pointer, drawing at the drawable size
+// (crisp on high-DPI screens). The world picture keeps its 3:2 shape in the
+// middle of the window (platform/render/letterbox.h); the pointer maps through
+// the same placement.
+// Minimised or out of focus, the window tells the engine to pause.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +19,7 @@
 #include "platform/host_sdl/draw_renderer.h"
 #include "platform/input/input.h"
 #include "platform/render/host_services.h"
+#include "platform/render/letterbox.h"
 
 namespace ss {
 class Engine;
@@ -41,10 +46,12 @@ class SdlHost {
   void PollEvents(FrameInput& in, bool* closed);
   // The size the world is drawn at now, in pixels; also sets Camera's screen size.
   void UpdateScreenSize();
+  // The window (or canvas) in pixels, and where the view sits in it.
   int pixelWidth() const { return pixelW_; }
   int pixelHeight() const { return pixelH_; }
+  const ViewRect& view() const { return view_; }
   // Windowed: draws the list to the window and shows it. A frame the same as the
-  // one on show is not drawn again (an idle menu costs nothing); returns whether
+  // one on show is not drawn again (a still screen costs nothing); returns whether
   // a frame was shown.
   bool Present(const DrawList& list);
   // Headless: draws the list on the off-screen canvas (timing runs).
@@ -62,6 +69,8 @@ class SdlHost {
 
  private:
   Vec2 ToScreen(float windowX, float windowY) const;  // window points -> pixels, origin bottom left
+  Vec2 FromWindowPixels(float px, float py) const;  // -> view pixels, origin bottom left
+  void WindowActivity(Uint8 event, FrameInput& in);
 
   HostConfig config_;
   SDL_Window* window_ = nullptr;
@@ -69,12 +78,14 @@ class SdlHost {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DrawListRenderer> renderer_;
   int pixelW_ = 0, pixelH_ = 0;
+  ViewRect view_;
   bool vsync_ = false;
   bool videoStarted_ = false;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
-  DrawList shown_;          // the frame on show
-  bool mustRedraw_ = true;  // the window was exposed or resized
+  bool focused_ = true, minimised_ = false;
+  DrawList shown_;            // the frame on show
+  bool mustRedraw_ = true;    // the window was exposed or resized
   uint64_t shownImages_ = 0;  // the memory pictures' version when it was drawn
 };
 

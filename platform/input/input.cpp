@@ -6,6 +6,8 @@ namespace ss {
 void Input::BeginFrame(const FrameInput& in) {
   down_ = up_ = false;
   back_ = in.back;
+  backHeld_ = in.back || backStillDown_;
+  backStillDown_ = backHeld_ && !in.backUp;
   events_ = static_cast<int>(in.pointer.size()) + (in.back ? 1 : 0) + in.otherEvents;
   for (const auto& e : in.pointer) {
     pos_ = e.screen;

@@ -3,6 +3,7 @@
 // show as both "went down" and "went up", with the pointer not held.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -17,6 +18,10 @@ struct PointerEvent {
 struct FrameInput {
   std::vector<PointerEvent> pointer;
   bool back = false;  // the back key went down this frame
+  bool backUp = false;  // the back key came up this frame (after going down, if both)
+  // The window lost focus or was minimised (false), or came back (true), this frame.
+  std::optional<bool> windowActive;
+  bool muteKey = false;  // the sound on/off key went down this frame
   int otherEvents = 0;  // further input events (keys, wheel) that give the GUI an extra pass
 };
 
@@ -28,6 +33,8 @@ class Input {
   bool GetMouseButtonUp() const { return up_ && !captured_; }
   Vec3 mousePosition() const { return {pos_.x, pos_.y, 0}; }
   bool GetBackKeyDown() const { return back_ && !captured_; }
+  // Down this frame, or down before and not yet up.
+  bool GetBackKey() const { return backHeld_ && !captured_; }
 
   // A full-screen overlay (a test ad) takes the pointer and the back key from the
   // scene while it shows; it reads them itself through the raw state.
@@ -39,6 +46,7 @@ class Input {
 
  private:
   bool down_ = false, up_ = false, held_ = false, back_ = false, physicallyDown_ = false, captured_ = false;
+  bool backHeld_ = false, backStillDown_ = false;
   Vec2 pos_;
   int events_ = 0;
 };

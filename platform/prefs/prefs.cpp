@@ -1,16 +1,68 @@
 // Reading, atomic writing and recovery of the preference file.
 #include "platform/prefs/prefs.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/files/atomic_file.h"
 
 namespace ss {
+namespace {
 
-bool Prefs::Parse(const std::string& text, std::map<std::string, int>* out, std::string* why) {
+enum class ReadResult { kOk, kMissing, kNotAFile, kTooLarge, kFailed };
+
+// Reads a regular file of at most `limit` bytes. The file is opened without waiting
+// (a pipe in its place would block the start for ever) and looked at before a byte
+// is read.
+ReadResult ReadRegularFile(const std::filesystem::path& file, size_t limit, std::string* text, std::string* why) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kMissing;  // (its folder may be missing too)
+    *why = std::strerror(errno);
+    return ReadResult::kFailed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "not a regular file";
+    ::close(fd);
+    return ReadResult::kNotAFile;
+  }
+  ReadResult result = ReadResult::kOk;
+  if (static_cast<unsigned long long>(st.st_size) > limit) {
+    result = ReadResult::kTooLarge;
+  } else {
+    // It may still grow while it is read: never more than one byte past the limit.
+    text->resize(limit + 1);
+    size_t got = 0;
+    while (got < text->size()) {
+      ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = std::strerror(errno);
+        result = ReadResult::kFailed;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text->resize(got);
+    if (result == ReadResult::kOk && got > limit) result = ReadResult::kTooLarge;
+  }
+  if (result == ReadResult::kTooLarge) *why = "larger than " + std::to_string(limit) + " bytes";
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+bool Prefs::Parse(const std::string& text, std::map<std::string, int>* out, std::string* why,
+                  std::vector<std::string>* dropped) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     *why = "not a JSON object";
@@ -18,18 +70,24 @@ bool Prefs::Parse(const std::string& text, std::map<std::string, int>* out, std:
   }
   out->clear();
   for (auto& [k, v] : doc.items()) {
-    if (!v.is_number_integer()) {
-      *why = "value of \"" + k + "\" is not an integer";
-      return false;
+    bool good = v.is_number_integer();
+    if (good) {
+      auto n = v.get<long long>();
+      good = v.is_number_unsigned() ? v.get<unsigned long long>() <= INT32_MAX : n >= INT32_MIN && n <= INT32_MAX;
+      if (good) (*out)[k] = static_cast<int>(n);
     }
-    auto n = v.get<long long>();
-    if (n < INT32_MIN || n > INT32_MAX) {
-      *why = "value of \"" + k + "\" is out of range";
-      return false;
-    }
-    (*out)[k] = static_cast<int>(n);
+    if (!good && dropped) dropped->push_back(k);
   }
   return true;
+}
+
+std::filesystem::path Prefs::AsideName() const {
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    std::filesystem::path aside = file_;
+    aside += ".corrupt-" + std::to_string(n);
+    if (std::filesystem::symlink_status(aside, ec).type() == std::filesystem::file_type::not_found) return aside;
+  }
 }
 
 void Prefs::Open(const std::filesystem::path& file) {
@@ -38,29 +96,48 @@ void Prefs::Open(const std::filesystem::path& file) {
   if (file_.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    if (!std::filesystem::exists(file_, ec)) return;  // first run: nothing stored yet
-    // There, but not ours to read: keep it untouched and keep this run's changes in memory.
-    LogError("Preference file " + file_.string() + " cannot be read; this run keeps its preferences in memory only");
-    file_.clear();
+  std::string text, why;
+  switch (ReadRegularFile(file_, kMaxFileBytes, &text, &why)) {
+    case ReadResult::kMissing:
+      return;  // first run: nothing stored yet
+    case ReadResult::kNotAFile:
+    case ReadResult::kFailed:
+      // There, but not ours to read: keep it untouched and keep this run's changes in memory.
+      LogError("Preference file " + file_.string() + " cannot be read (" + why +
+               "); this run keeps its preferences in memory only");
+      file_.clear();
+      return;
+    case ReadResult::kTooLarge:
+    case ReadResult::kOk:
+      break;
+  }
+  std::vector<std::string> dropped;
+  if (!why.empty() || !Parse(text, &values_, &why, &dropped)) {
+    values_.clear();
+    // Keep the broken file for whoever wants to look at it, and start empty.
+    const std::filesystem::path aside = AsideName();
+    std::filesystem::rename(file_, aside, ec);
+    LogError("Preference file " + file_.string() + " is unreadable (" + why + "); set aside as " +
+             aside.filename().string() + ", starting with empty preferences");
     return;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string why;
-  if (Parse(ss.str(), &values_, &why)) return;
-  values_.clear();
-  // Keep the broken file for whoever wants to look at it, and start empty.
-  std::filesystem::path aside;
-  for (int n = 0;; ++n) {
-    aside = file_;
-    aside += ".corrupt-" + std::to_string(n);
-    if (!std::filesystem::exists(aside)) break;
+  if (dropped.empty()) return;
+  // Some entries are bad: the good ones stay, the original is kept beside, and the
+  // file is written again without the bad ones so that they are not met again.
+  std::string keys;
+  for (const std::string& k : dropped) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
+  const std::filesystem::path aside = AsideName();
+  std::string err;
+  if (!WriteNewFileAtomically(aside, {text}, &err)) {
+    LogError("Preference file " + file_.string() + ": dropped " + keys +
+             " (not an integer in range); the original cannot be copied to " + aside.filename().string() + " (" +
+             err + ") and is left as it is");
+    file_.clear();  // this run keeps its preferences in memory rather than lose the original
+    return;
   }
-  std::filesystem::rename(file_, aside, ec);
-  LogError("Preference file " + file_.string() + " is unreadable (" + why + "); set aside as " +
-           aside.filename().string() + ", starting with empty preferences");
+  LogError("Preference file " + file_.string() + ": dropped " + keys + " (not an integer in range); kept " +
+           std::to_string(values_.size()) + " other keys, the original copied to " + aside.filename().string());
+  Save();
 }
 
 int Prefs::GetInt(const std::string& key, int fallback) const {

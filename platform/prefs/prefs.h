@@ -1,13 +1,22 @@
 // Prefs: the integer preference store, kept as a small JSON file in the data
 // folder. Every change is written at once and atomically (platform/files/atomic_file.h),
-// so a kill at any moment leaves the old or the new file. A corrupt
-// file is logged, set aside as "<name>.corrupt-<n>" and read as empty.
+// so a kill at any moment leaves the old or the new file.
+//
+// A file that is not a preference document at all (not a JSON object, or larger than
+// any preference file can be) is logged, set aside as "<name>.corrupt-<n>" and read as
+// empty. A document with some bad entries (a value that is not an integer, or out of
+// range) keeps all its good ones: the bad ones are dropped and named in one log line,
+// the original is copied to "<name>.corrupt-<n>", and the file is written again
+// without them. Only a regular file is read: anything else in its place (a folder, a
+// pipe, a device) is one error line and is left untouched, and the run keeps its
+// preferences in memory.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ss {
 
@@ -24,11 +33,17 @@ class Prefs {
   const std::filesystem::path& file() const { return file_; }
   // Called after every SetInt (the trace listens).
   std::function<void(const std::string&, int)> onSet;
-  // Parses a preference document; false (and a reason) when it is not one.
-  static bool Parse(const std::string& text, std::map<std::string, int>* out, std::string* why);
+  // Parses a preference document; false (and a reason) when it is not one. Entries
+  // whose value is not an integer in range are left out of `out`, their keys listed
+  // in `dropped` (in the file's order) when it is given.
+  static bool Parse(const std::string& text, std::map<std::string, int>* out, std::string* why,
+                    std::vector<std::string>* dropped = nullptr);
+  // The largest file read as preferences: a few dozen keys take a few kilobytes.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
 
  private:
   void Save();
+  std::filesystem::path AsideName() const;
   std::filesystem::path file_;
   std::map<std::string, int> values_;
 };

@@ -1,5 +1,6 @@
 // Turns the scene into the frame's draw list: sprites, UI widgets, lines,
-// particles and painted masks sorted by layer then order, then the GUI overlay.
+// particles and painted masks sorted by layer then order, then the GUI overlay,
+// then the "Ads" layer.
 #include <algorithm>
 #include <cmath>
 
@@ -178,7 +179,8 @@ void Engine::BuildDrawList(DrawList& out) const {
     return a.order < b.order;
   });
   out.commands.reserve(items.size() + gui.commands.size());
-  for (auto& it : items) out.commands.push_back(std::move(it.cmd));
+  auto firstAd = std::find_if(items.begin(), items.end(), [](const Item& it) { return it.layer >= kAdsLayerRank; });
+  for (auto it = items.begin(); it != firstAd; ++it) out.commands.push_back(std::move(it->cmd));
 
   // The overlay: higher depth first, so lower depth ends up in front.
   auto overlay = gui.commands;
@@ -198,6 +200,8 @@ void Engine::BuildDrawList(DrawList& out) const {
     c.pixelHeight = 64;
     out.commands.push_back(std::move(c));
   }
+  // The ads, above it all.
+  for (auto it = firstAd; it != items.end(); ++it) out.commands.push_back(std::move(it->cmd));
 }
 
 void Gui::DrawTexture(GuiRect rect, const Sprite& texture) {

@@ -1,10 +1,14 @@
 // Sorting layers, bottom to top. Sprites on "Drag_Layer" draw above "Default";
-// user interface widgets draw above both unless a scene puts them on a sprite layer.
+// user interface widgets draw above both unless a scene puts them on a sprite layer;
+// "Ads" is the ads' own layer, above the GUI overlay too.
 #pragma once
 
 #include <string_view>
 
 namespace ss {
+
+// The ads draw above everything, the GUI overlay (the screen fader) included.
+constexpr int kAdsLayerRank = 4;
 
 inline int SortingLayerRank(std::string_view layer) {
   if (layer == "Background") return -1;
@@ -12,12 +16,13 @@ inline int SortingLayerRank(std::string_view layer) {
   if (layer == "Drag_Layer") return 1;
   if (layer == "UI") return 2;
   if (layer == "Popup") return 3;
+  if (layer == "Ads") return kAdsLayerRank;
   return 0;
 }
 
 inline bool IsKnownSortingLayer(std::string_view layer) {
   return layer == "Background" || layer == "Default" || layer == "Drag_Layer" || layer == "UI" ||
-         layer == "Popup";
+         layer == "Popup" || layer == "Ads";
 }
 
 }  // namespace ss

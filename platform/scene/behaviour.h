@@ -25,6 +25,8 @@ class Behaviour : public Component {
   virtual void Fields(FieldVisitor& v) { (void)v; }
   // Scripts override OnEnabled, not OnEnable: the first enable also wakes the script.
   virtual void OnEnabled() {}
+  // Whether Update goes on while the game is paused (the ads, which live outside the game).
+  virtual bool RunsWhilePaused() const { return false; }
   void OnEnable() final;
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }

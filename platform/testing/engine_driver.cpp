@@ -119,6 +119,7 @@ void EngineDriver::Drag(Vec3 from, Vec3 to, int frames) {
 
 void EngineDriver::Back() {
   next_.back = true;
+  next_.backUp = true;
   Step();
 }
 

@@ -43,7 +43,14 @@ class EngineDriver {
   void TapAt(const std::string& path) { Tap(PositionOf(path)); }
   // Press at from, move in `frames` steps to to (one frame each), keep holding.
   void Drag(Vec3 from, Vec3 to, int frames = 10);
-  void Back();
+  void Back();  // pressed and let go in one frame
+  // The back key goes down (and stays down) or comes up, next frame.
+  void BackDown() { next_.back = true; }
+  void BackUp() { next_.backUp = true; }
+  // The window goes away (minimised, out of focus) or comes back, next frame.
+  void WindowActive(bool active) { next_.windowActive = active; }
+  // The sound on/off key, next frame.
+  void MuteKey() { next_.muteKey = true; }
 
   SceneObject* Find(const std::string& path) const;
   Vec3 PositionOf(const std::string& path) const;

@@ -1,4 +1,5 @@
-// The exit question: the back key opens it, yes quits, no closes it.
+// The exit question: the back key opens it (held, too: it opens as soon as
+// nothing is in its way), yes quits, no closes it.
 #include "shell/scenes/exit_pop_up.h"
 
 #include "platform/core/log.h"
@@ -12,7 +13,7 @@ void ExitPopUp::Start() {
 }
 
 void ExitPopUp::Update() {
-  if (!engine().input.GetBackKeyDown()) return;
+  if (!engine().input.GetBackKey()) return;
   if (ExitPopBg && ExitPopBg->activeInHierarchy()) return;
   if (pp_Page && pp_Page->activeInHierarchy()) return;
   Log("Exit Button Pressed");

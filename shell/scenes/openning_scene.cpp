@@ -38,6 +38,8 @@ void OpenningScene::OnTouchBegin() {
   const size_t k = static_cast<size_t>(tapCounter);
   if (stop || k >= AreasToAppear.size()) return;
   if (k >= arrayOfAreaToTap.size() || !ColliderHit(arrayOfAreaToTap[k].get())) return;
+  // Under the loading overlay the shop is not on screen yet: nothing there to tap.
+  if (!arrayOfAreaToTap[k]->object()->activeInHierarchy()) return;
   Click();
   if (AreasToAppear[k]) AreasToAppear[k]->SetActive(true);
   HideHint();

@@ -54,7 +54,8 @@ void WriteScreenshot(ScreenshotJob& job) {
       return;
     }
   }
-  job.ok = WriteFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
+  // Never over a picture already there, even one that came while this one was written.
+  job.ok = WriteNewFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
 }
 
 void Report(ScreenshotJob& job) {
@@ -139,6 +140,22 @@ int CountMatching(const std::string& dir, const std::string& pattern) {
   return n;
 }
 
+// A folder the scene gives, placed in the data folder: a relative one below it, an
+// absolute one only when it lies inside it. Links and ".." are followed as far as
+// they exist, so neither leads out. False when the folder would be outside.
+bool InsideDataFolder(const fs::path& dataDir, const std::string& given, std::string* folder) {
+  const fs::path asked = fs::path(given).is_absolute() ? fs::path(given) : dataDir / given;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
+  if (ec) return false;
+  const fs::path real = fs::weakly_canonical(fs::absolute(asked, ec), ec);
+  if (ec) return false;
+  const fs::path rel = real.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") return false;
+  *folder = asked.string();
+  return true;
+}
+
 }  // namespace
 
 const char* ScreenRecorder::Extension(Format f) {
@@ -188,9 +205,12 @@ void ScreenRecorder::takeScreenShot() {
     screenShot = std::make_shared<Picture>(Picture{rect.width, rect.height, 3, {}});
   }
   photoTexture = nullptr;
-  if (Capture()) {
+  if (!Capture()) {
+    LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
+  } else if (std::string path = uniqueFilename(rect.width, rect.height); !path.empty()) {
+    // (No name: the folder is outside the data folder, which has been said.)
     auto job = std::make_shared<ScreenshotJob>();
-    job->path = uniqueFilename(rect.width, rect.height);
+    job->path = std::move(path);
     switch (format) {
       case PPM:
         job->header = "P6\n" + std::to_string(rect.width) + " " + std::to_string(rect.height) + "\n255\n";
@@ -207,8 +227,6 @@ void ScreenRecorder::takeScreenShot() {
         break;
     }
     Writers::Get().Start(std::move(job));
-  } else {
-    LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
   }
 
   if (!optimizeForManyScreenshots) {
@@ -249,9 +267,19 @@ std::string ScreenRecorder::uniqueFilename(int width, int height) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     counter = CountMatching(folder, "screen_" + size + "*." + ext);
+  } else if (!InsideDataFolder(engine().dataDir, folder, &folder)) {
+    LogError("ScreenRecorder.folder \"" + folder + "\" is outside the data folder " + engine().dataDir.string() +
+             "; the picture is not saved");
+    return "";
   }
-  std::string name = folder + "/screen_" + size + "_" + std::to_string(counter) + "." + ext;
-  ++counter;
+  // The count is where the numbering starts; a gap in the old numbers (a picture
+  // deleted) would give a name that is taken, so taken names are passed over.
+  std::string name;
+  std::error_code ec;
+  do {
+    name = folder + "/screen_" + size + "_" + std::to_string(counter) + "." + ext;
+    ++counter;
+  } while (fs::symlink_status(name, ec).type() != fs::file_type::not_found && !ec);
   return name;
 }
 

@@ -6,7 +6,9 @@
 // Files never appear half-written (platform/files/atomic_file.h: a hidden temporary in
 // the same folder, renamed when complete); a failed write is logged as an error
 // and the game goes on. The result is reported on the main thread (the log is not
-// thread-safe), in the first frame after the writing thread has finished.
+// thread-safe), in the first frame after the writing thread has finished. A picture
+// never replaces a file already there, and a folder the scene gives is taken inside
+// the data folder (a relative one below it); one that leads out is refused.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,7 @@ class ScreenRecorder : public Behaviour {
  public:
   void Start() override;
   void takeScreenShot();
+  // Empty (and an error logged) when `folder` leads out of the data folder.
   std::string uniqueFilename(int width, int height);
   void ScreenShotEffect();
 

@@ -173,5 +173,56 @@ TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoWithTheNextWrite) {
                                               ".other.json." + dead + "-1.part", ".prefs.json.notes.part"}));
 }
 
+// A file that must be new: a name already there, of any kind, is left as it is.
+TEST_F(AtomicFileTest, ANewFileNeverReplacesWhatIsThere) {
+  std::string err;
+  ASSERT_TRUE(WriteNewFileAtomically(dir / "shot_0.ppm", {"P6\n", "pixels"}, &err)) << err;
+  EXPECT_EQ(Read(dir / "shot_0.ppm"), "P6\npixels");
+  fs::create_directories(dir / "shot_1.ppm");
+  fs::create_symlink(dir / "elsewhere", dir / "shot_2.ppm");  // a link to nothing
+  for (const char* name : {"shot_0.ppm", "shot_1.ppm", "shot_2.ppm"}) {
+    SCOPED_TRACE(name);
+    const auto before = Listing();
+    err.clear();
+    EXPECT_FALSE(WriteNewFileAtomically(dir / name, {"new"}, &err));
+    EXPECT_EQ(err, "cannot put it in place: File exists");
+    EXPECT_EQ(Listing(), before) << "nothing added or removed";
+  }
+  EXPECT_EQ(Read(dir / "shot_0.ppm"), "P6\npixels");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
+// Links planted at the names the temporaries will take (the names can be guessed:
+// the writer's process number and a count) are never followed: in a fresh process,
+// whose count starts again, the first names point at a file outside and at a name
+// that does not exist yet.
+TEST_F(AtomicFileTest, ALinkAtTheTemporarysNameIsNotFollowed) {
+  const fs::path outside = dir / "outside.txt";
+  Write(outside, "not yours");
+  fs::create_directories(dir / "data");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string tag = ".prefs.json." + std::to_string(getpid()) + "-";
+    std::error_code ec;
+    fs::create_symlink(outside, dir / "data" / (tag + "1.part"), ec);
+    fs::create_symlink(dir / "planted.txt", dir / "data" / (tag + "2.part"), ec);
+    std::string err;
+    bool ok = !ec && WriteFileAtomically(dir / "data" / "prefs.json", "{}", &err);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write goes on past the planted names";
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), "{}");
+  EXPECT_EQ(Read(outside), "not yours");
+  EXPECT_FALSE(fs::exists(dir / "planted.txt"));
+  for (auto& e : fs::directory_iterator(dir / "data")) {
+    if (e.path().filename() != "prefs.json") {
+      EXPECT_TRUE(e.is_symlink()) << e.path() << ": only the planted links are left";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ss

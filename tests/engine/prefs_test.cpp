@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +116,83 @@ TEST_F(PrefsTest, ABrokenFileIsLoggedSetAsideAndReadAsEmpty) {
     EXPECT_EQ(again.GetInt("Level3"), 1) << c.what;
     EXPECT_EQ(Logs().errorCount(), 1u) << c.what;
   }
+}
+
+// One bad entry costs that entry only: the child keeps every recipe it opened.
+TEST_F(PrefsTest, BadEntriesAreDroppedAndTheGoodOnesKept) {
+  const std::string text =
+      "{\"ConsentSet\": 1, \"Level1\": 1, \"Level2\": \"yes\", \"Level3\": 1,\n"
+      " \"theme\": {\"dark\": true}, \"Level4\": 2.5, \"Level5\": 18446744073709551615,\n"
+      " \"isOpenningScenePlayed\": 1}";
+  Write(file, text);
+  Prefs p;
+  p.Open(file);
+  EXPECT_EQ(p.values(), (std::map<std::string, int>{{"ConsentSet", 1}, {"Level1", 1}, {"Level3", 1},
+                                                    {"isOpenningScenePlayed", 1}}));
+  ASSERT_EQ(Logs().errorCount(), 1u);
+  const std::string& line = Logs().lines().back().text;
+  for (const char* key : {"\"Level2\"", "\"theme\"", "\"Level4\"", "\"Level5\""})
+    EXPECT_NE(line.find(key), std::string::npos) << line << " names " << key;
+  EXPECT_NE(line.find("prefs.json.corrupt-0"), std::string::npos) << line;
+  EXPECT_EQ(Read(dir / "prefs.json.corrupt-0"), text) << "the original is kept beside";
+  // The file holds the good entries alone, so the next start reads it without a word.
+  Logs().Clear();
+  Prefs again;
+  again.Open(file);
+  EXPECT_EQ(again.values(), p.values());
+  EXPECT_EQ(Logs().errorCount(), 0u);
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt-1"));
+}
+
+// What is in the file's place and is not a file is named once and left as it is;
+// the run keeps its preferences in memory. A pipe is opened in a child with an alarm,
+// because a reader that waits on it would never come back.
+TEST_F(PrefsTest, SomethingOtherThanAFileIsLeftAlone) {
+  fs::create_directories(file);
+  Write(file / "inside", "kept");
+  {
+    Prefs p;
+    p.Open(file);
+    EXPECT_EQ(Logs().errorCount(), 1u);
+    p.SetInt("Level1", 1);
+    EXPECT_EQ(p.GetInt("Level1"), 1);
+    EXPECT_EQ(Logs().errorCount(), 1u) << "no write is tried";
+  }
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(Read(file / "inside"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing set aside";
+  fs::remove_all(file);
+
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(5);
+    Logs().Clear();
+    Prefs p;
+    p.Open(file);
+    p.SetInt("Level1", 1);
+    _exit(Logs().errorCount() == 1 && p.GetInt("Level1") == 1 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "the start hangs on a pipe";
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "one error line, the value kept in memory";
+  EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo) << "the pipe is left as it is";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A file far larger than preferences ever are is not read whole: it is set aside.
+TEST_F(PrefsTest, AHugeFileIsSetAsideUnread) {
+  const std::string text = "{\"Level1\": 1}" + std::string(Prefs::kMaxFileBytes, ' ');
+  Write(file, text);
+  Prefs p;
+  p.Open(file);
+  EXPECT_TRUE(p.values().empty());
+  ASSERT_EQ(Logs().errorCount(), 1u);
+  EXPECT_NE(Logs().lines().back().text.find("larger than"), std::string::npos) << Logs().lines().back().text;
+  EXPECT_EQ(fs::file_size(dir / "prefs.json.corrupt-0"), text.size());
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(PrefsTest, AnUnwritableFolderLogsWithoutCrashing) {

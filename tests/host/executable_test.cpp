@@ -31,15 +31,16 @@ class Executable : public testing::Test {
     int status;
     std::string err;
   };
-  Result Run(const std::string& args) {
-    std::string cmd = std::string("'") + SUGARSPOON_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+  // `env`: variable assignments put before the command ("NAME=value ...").
+  Result Run(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + (env.empty() ? "" : " ") + "'" + SUGARSPOON_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
                       (dir / "err.txt").string() + "'";
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Read(dir / "err.txt")};
   }
   // A headless fixed-step run with its own data folder.
-  Result Game(const std::string& args) {
-    return Run("--headless --fixed-step --seed 7 --data-dir '" + (dir / "data").string() + "' " + args);
+  Result Game(const std::string& args, const std::string& env = "") {
+    return Run("--headless --fixed-step --seed 7 --data-dir '" + (dir / "data").string() + "' " + args, env);
   }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -133,7 +134,8 @@ TEST_F(Executable, DumpAndCaptureAreWrittenAndTraced) {
 
 TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   const char* cases[] = {"--bogus", "--size 100", "--size 0x10", "--frames 0", "--frames ten", "--seed -1",
-                         "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra"};
+                         "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra",
+                         "--ad-fill sometimes", "--ad-fill fail:", "--ad-fill fail:-1", "--ad-show maybe"};
   for (const char* args : cases) {
     SCOPED_TRACE(args);
     auto r = Run(args);
@@ -146,8 +148,15 @@ TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   EXPECT_EQ(help.status, 0);
   std::string usage = Read(dir / "out.txt");
   for (const char* opt : {"--headless", "--data-dir", "--scene", "--frames", "--fixed-step", "--seed", "--size",
-                          "--replay", "--trace", "--capture", "--dump", "--autoplay"})
+                          "--replay", "--trace", "--capture", "--dump", "--autoplay", "--ad-fill", "--ad-show"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+  // A wrong value in the environment is refused the same way.
+  for (const char* env : {"SUGARSPOON_AD_FILL=fail:x", "SUGARSPOON_AD_SHOW=no"}) {
+    SCOPED_TRACE(env);
+    auto r = Run("--headless --frames 1", env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("sugarspoon: ", 0), 0u) << r.err;
+  }
 }
 
 TEST_F(Executable, FilesThatCannotBeReadAreNamed) {
@@ -217,6 +226,137 @@ TEST_F(Executable, OutputsThatCannotBeWrittenAreReportedAndLeaveNothing) {
   for (auto& e : fs::recursive_directory_iterator(dir / "out")) left.push_back(fs::relative(e.path(), dir).string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"out/file", "out/shot.png"}));
+}
+
+// The ad test panel driven from outside with the local SDK told to fail: each
+// failure path of the ad manager, read back from the trace's ad records.
+class AdsFailurePaths : public Executable {
+ protected:
+  struct Ad {
+    long long frame;
+    std::string format, what, unit, detail;  // what: the call or the event
+    bool event;
+  };
+  // Runs the panel for `frames`, pressing its start button at frame 5 and the
+  // given buttons (by frame) later.
+  std::vector<Ad> Play(const std::string& options, long long frames, const std::vector<std::pair<int, std::string>>& presses = {},
+                       const std::string& env = "") {
+    std::string replay = "5 down @Panel/StartButton\n6 up\n";
+    for (auto& [frame, button] : presses)
+      replay += std::to_string(frame) + " down @Panel/" + button + "\n" + std::to_string(frame + 1) + " up\n";
+    std::string trace = (dir / "ads.jsonl").string();
+    auto r = Game("--scene AdsTestPanel --frames " + std::to_string(frames) + " " + options + " --replay '" +
+                      Write("ads.txt", replay) + "' --trace '" + trace + "'",
+                  env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<Ad> ads;
+    logs.clear();
+    for (auto& rec : Trace(trace)) {
+      if (rec["event"] == "log") logs.push_back(rec["text"]);
+      if (rec["event"] != "ad") continue;
+      bool event = rec.contains("sdk_event");
+      ads.push_back({rec["frame"].get<long long>(), rec["format"], rec[event ? "sdk_event" : "call"], rec.value("unit", ""),
+                     rec.value("detail", ""), event});
+    }
+    return ads;
+  }
+  static std::vector<Ad> Of(const std::vector<Ad>& ads, const std::string& format) {
+    std::vector<Ad> out;
+    for (auto& a : ads)
+      if (a.format == format) out.push_back(a);
+    return out;
+  }
+  static int Count(const std::vector<Ad>& ads, const std::string& what) {
+    return static_cast<int>(std::count_if(ads.begin(), ads.end(), [&](const Ad& a) { return a.what == what; }));
+  }
+  bool Logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }
+  std::vector<std::string> logs;
+};
+
+TEST_F(AdsFailurePaths, NoFillKeepsRetryingOneRequestAtATimeAndARewardedShowFails) {
+  auto ads = Play("--ad-fill never", 400, {{300, "RewardedButton"}});
+  EXPECT_EQ(Count(ads, "loaded"), 0);
+  // The interstitial rotates over its units, the rewarded ad retries its own;
+  // every load waits for the answer to the one before.
+  const std::vector<std::string> rotation = {"test/interstitial-a", "test/interstitial-b", "test/interstitial-c"};
+  for (const char* format : {"interstitial", "rewarded"}) {
+    SCOPED_TRACE(format);
+    int loads = 0;
+    bool waiting = false;
+    for (auto& a : Of(ads, format)) {
+      if (a.what == "load") {
+        EXPECT_FALSE(waiting) << "a second request at frame " << a.frame;
+        EXPECT_EQ(a.unit, std::string(format) == "interstitial" ? rotation[loads % 3] : "test/rewarded") << loads;
+        waiting = true;
+        ++loads;
+      } else if (a.what == "failed_to_load") {
+        EXPECT_TRUE(waiting);
+        EXPECT_EQ(a.detail, "No fill");
+        waiting = false;
+      }
+    }
+    EXPECT_GE(loads, 5);  // about 6 s of answers 0.3 to 0.8 s apart
+  }
+  EXPECT_EQ(Count(Of(ads, "banner"), "load"), 1);  // nothing reloads the banner
+  EXPECT_TRUE(Logged("HandleInterstitialFailedToLoad event received with message: No fill"));
+  EXPECT_TRUE(Logged("RewardedAdFailedToLoad event received with message: No fill"));
+  EXPECT_TRUE(Logged("HandleFailedToReceiveAd event received with message: No fill"));
+  // The press finds no ad ready: the fail action runs, nothing is shown.
+  EXPECT_EQ(Count(Of(ads, "rewarded"), "show"), 0);
+  EXPECT_TRUE(Logged("Rewarded ad is not ready yet"));
+}
+
+TEST_F(AdsFailurePaths, TheFirstLoadsFailAndTheRetriesFill) {
+  auto ads = Play("--ad-fill fail:3", 240);
+  std::vector<std::string> answers;
+  for (auto& a : ads)
+    if (a.what == "loaded" || a.what == "failed_to_load") answers.push_back(a.format + " " + a.what + " " + a.unit);
+  // Requested in this order at the start, the three first answers fail; the
+  // interstitial retries with the next unit and the rewarded ad with its own.
+  ASSERT_GE(answers.size(), 5u);
+  std::vector<std::string> first(answers.begin(), answers.begin() + 3);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<std::string>{"banner failed_to_load test/banner",
+                                             "interstitial failed_to_load test/interstitial-a",
+                                             "rewarded failed_to_load test/rewarded"}));
+  std::vector<std::string> rest(answers.begin() + 3, answers.end());
+  std::sort(rest.begin(), rest.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{"interstitial loaded test/interstitial-b", "rewarded loaded test/rewarded"}));
+  EXPECT_EQ(Count(Of(ads, "banner"), "load"), 1);
+}
+
+TEST_F(AdsFailurePaths, AFailedRewardedShowCallsTheFailActionAndLoadsANewAd) {
+  // From the environment, as a script would set it; the option beats the
+  // environment's fill rule.
+  auto ads = Play("--ad-fill always", 300, {{120, "RewardedButton"}, {200, "InterstitialButton"}},
+                  "SUGARSPOON_AD_SHOW=fail SUGARSPOON_AD_FILL=never");
+  auto rewarded = Of(ads, "rewarded");
+  auto show = std::find_if(rewarded.begin(), rewarded.end(), [](const Ad& a) { return a.what == "show"; });
+  ASSERT_NE(show, rewarded.end());
+  EXPECT_EQ(show->frame, 121);  // the button acts when it is let go
+  ASSERT_GE(rewarded.end() - show, 2);
+  EXPECT_EQ(show[1].what, "failed_to_show");
+  EXPECT_EQ(show[1].detail, "Showing ads is switched off for this run");
+  // A new rewarded ad is created and loaded at once (the old one destroyed).
+  auto load = std::find_if(show + 1, rewarded.end(), [](const Ad& a) { return a.what == "load"; });
+  ASSERT_NE(load, rewarded.end());
+  EXPECT_EQ(load->frame, show[1].frame);
+  EXPECT_EQ(show[2].what, "create");
+  EXPECT_EQ(Count(rewarded, "loaded"), 2);
+  EXPECT_EQ(Count(rewarded, "opening") + Count(rewarded, "earned_reward"), 0);
+  EXPECT_TRUE(Logged("RewardedAdFailedToShow event received with message: Showing ads is switched off for this run"));
+  // The refused interstitial is simply not shown.
+  auto interstitial = Of(ads, "interstitial");
+  EXPECT_EQ(Count(interstitial, "show"), 1);
+  EXPECT_EQ(Count(interstitial, "loaded"), 1);
+  EXPECT_EQ(Count(interstitial, "opening"), 0);
+}
+
+TEST_F(AdsFailurePaths, WithoutTheSwitchesTheSameRunShowsTheRewardedAd) {
+  auto rewarded = Of(Play("", 600, {{120, "RewardedButton"}}), "rewarded");
+  EXPECT_EQ(Count(rewarded, "failed_to_show"), 0);
+  EXPECT_EQ(Count(rewarded, "opening"), 1);
+  EXPECT_EQ(Count(rewarded, "earned_reward"), 1);
 }
 
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {

@@ -9,7 +9,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 set(share "${PREFIX}/share/sugarspoon")
-foreach(f bin/sugarspoon share/sugarspoon/assets/scenes/Demo.json share/sugarspoon/fonts/ComicNeue-Bold.otf)
+foreach(f bin/sugarspoon share/sugarspoon/assets/scenes/Demo.json share/sugarspoon/fonts/ComicNeue-Bold.otf
+    share/applications/com.sugarspoon.desserts.desktop share/metainfo/com.sugarspoon.desserts.metainfo.xml
+    share/icons/hicolor/scalable/apps/sugarspoon.svg share/icons/hicolor/48x48/apps/sugarspoon.png
+    share/icons/hicolor/256x256/apps/sugarspoon.png)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()

@@ -66,6 +66,34 @@ TEST_F(SharedStepsTest, APourThatJumpsBackIsDoneOnlyOnceItIsBack) {
   EXPECT_FLOAT_EQ(contents->localScale().x, 1);
 }
 
+TEST_F(SharedStepsTest, APourThatReturnsInItsHolderIsDoneOnlyOnceItIsBack) {
+  SceneObject* box = Box("Box", {-3, -1.7f, 0});
+  SceneObject* spoon = Box("Spoon", {-3.5f, -1.0f, 0}, {1, 0.4f}, box);
+  Vec3 home = spoon->localPosition();
+  int bursts = 0;
+  bool done = false;
+  PourRow row;
+  row.spot = {-1.15f, 0.34f, 0};
+  row.tilt = {0, -28.37f, 0};
+  row.pourTime = 0.5f;
+  row.exit = PourRow::Exit::LocalReturnThenDone;
+  row.localReturn = home;
+  row.done = [&] {
+    done = true;
+    bursts = d.CountSounds("effect", "success_chime");
+  };
+  probe->Pour(spoon, row);
+  d.StepSeconds(1 + 0.5f + 0.5f + 0.5f + 0.5f);  // hop, tilt, pour, tip back, half of the way back
+  EXPECT_FALSE(done);
+  EXPECT_EQ(d.CountSounds("effect", "success_chime"), 0);  // the burst waits too
+  d.StepSeconds(0.6f);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(bursts, 1);  // the burst comes just before done
+  EXPECT_NEAR(spoon->localPosition().x, home.x, 1e-4);
+  EXPECT_NEAR(spoon->localPosition().y, home.y, 1e-4);
+  EXPECT_EQ(spoon->parent(), box);
+}
+
 TEST_F(SharedStepsTest, APourThatMovesBackCanBurstWhereItPouredAsItSetsOff) {
   // Without the option the burst waits for the way back; with it, it goes off at the
   // pouring spot as the item sets off, and done still waits until it is back.
@@ -151,12 +179,14 @@ TEST_F(SharedStepsTest, ClampsKeepATool) {
       {"inside stays", {-1, 1, -1, 1, false, std::nullopt}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
       {"outside comes back to the edges", {-1, 1, -1, 1, false, std::nullopt}, {3, -2, 0}, {1, -1, 0}},
       {"held on its line", {-1, 1, -1, 1, false, 0.f}, {0.7f, 0.2f, 0}, {0, 0.2f, 0}},
+      {"depth kept where it is", {-1, 1, -1, 1, false, std::nullopt}, {0.5f, 0.5f, 2}, {0.5f, 0.5f, 2}},
   };
   for (const Case& c : cases) {
     pin->SetPosition(c.from);
     probe->ClampSelected(c.box);
     EXPECT_NEAR(pin->position().x, c.expected.x, 1e-6) << c.what;
     EXPECT_NEAR(pin->position().y, c.expected.y, 1e-6) << c.what;
+    EXPECT_NEAR(pin->position().z, c.expected.z, 1e-6) << c.what;
   }
 }
 
@@ -178,6 +208,13 @@ TEST_F(SharedStepsTest, SlotsAreTakenInOrderAndItemsLandInThem) {
   EXPECT_NEAR(ball->position().x, 1, 1e-4);
   EXPECT_NEAR(ball->position().y, 0, 1e-4);
   EXPECT_NEAR(ball->localScale().x, 1.2f, 1e-4);
+
+  // Put in its place at once: there in the same frame, with nothing left to run.
+  SceneObject* other = Box("Other", {0, 2, 0});
+  EXPECT_EQ(probe->SendToSlot(other, places[3], SlotMove::AtOnceTo({0, 0.5f, 0})).get(), nullptr);
+  EXPECT_EQ(other->parent(), places[3].get());
+  EXPECT_NEAR((other->position() - Vec3{2, 0.5f, 0}).Length(), 0.f, 1e-5);
+  EXPECT_TRUE(engine().tweens.TweensOf(other).empty());
 }
 
 }  // namespace

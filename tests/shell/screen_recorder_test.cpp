@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/render/sprite_view.h"
 #include "platform/scene/scene_loader.h"
 #include "app/game_driver.h"
@@ -133,17 +135,65 @@ TEST_F(ScreenRecorderTest, NumberingContinuesAfterPicturesOfTheSameSizeAndFormat
   EXPECT_EQ(d.errorCount(), 0u);
 }
 
-TEST_F(ScreenRecorderTest, AFolderSetInTheSceneStartsAtZero) {
+// A gap in the old numbers (a picture deleted) gives a count that names a picture
+// still there; it is passed over and kept, in the default folder and in one the
+// scene sets (which starts counting at 0).
+TEST_F(ScreenRecorderTest, ATakenNameIsPassedOverAndThePictureThereKept) {
   const fs::path album = d.dataDir() / "album";
-  Touch(album / "screen_1920x1080_0.ppm");
-  Touch(album / "screen_1920x1080_1.ppm");
-  recorder->folder = album.string();  // as the scene gives it, before the first press
-  PressCamera();
+  struct Case {
+    fs::path folder;
+    bool setInScene;
+    std::vector<const char*> there;
+    const char* expected;
+  } cases[] = {
+      {album, true, {"screen_1920x1080_0.ppm", "screen_1920x1080_1.ppm"}, "screen_1920x1080_2.ppm"},
+      {Shots(), false, {"screen_1920x1080_1.ppm"}, "screen_1920x1080_2.ppm"},
+  };
+  int reports = 0;
+  for (const Case& c : cases) {
+    for (const char* name : c.there) Touch(c.folder / name);
+    recorder->folder = c.setInScene ? c.folder.string() : "";
+    recorder->takeScreenShot();
+    WaitForReports(++reports);
+    const std::string path = c.folder.string() + "/" + c.expected;
+    EXPECT_TRUE(d.Logged("Wrote screenshot " + path + " of size " + std::to_string(kPixelBytes))) << path;
+    EXPECT_EQ(fs::file_size(path), 17 + kPixelBytes) << path;
+    for (const char* name : c.there) EXPECT_EQ(ReadFile(c.folder / name), "x") << name << " is kept";
+  }
+  EXPECT_EQ(d.errorCount(), 0u);
+}
+
+// The scene's folder is taken inside the data folder; one that leads out (absolute,
+// by "..", or through a link) is refused with one line and no picture goes there.
+TEST_F(ScreenRecorderTest, AFolderOutsideTheDataFolderIsRefused) {
+  const fs::path outside = d.dataDir().parent_path() / ("sugarspoon-outside-" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  fs::create_symlink(outside, d.dataDir() / "link");
+  const std::string away = outside.filename().string();
+  for (const std::string& given : {outside.string(), "../" + away, std::string("link"), "album/../../" + away,
+                                   d.dataDir().string() + "/../" + away}) {
+    SCOPED_TRACE(given);
+    const size_t before = Logs().lines().size();
+    recorder->folder = given;
+    recorder->takeScreenShot();
+    d.Step(3);
+    std::vector<std::string> errors;
+    for (size_t i = before; i < Logs().lines().size(); ++i)
+      if (Logs().lines()[i].error) errors.push_back(Logs().lines()[i].text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"" + given + "\" is outside the data folder"), std::string::npos) << errors[0];
+  }
+  EXPECT_TRUE(Listing(outside).empty());
+  EXPECT_EQ(Reports(), 0) << "no picture was written anywhere";
+  EXPECT_TRUE(d.e().IsLoaded("ReceipeBook")) << "the game goes on";
+
+  // A relative folder is below the data folder.
+  fs::create_directories(d.dataDir() / "album");
+  recorder->folder = "album";
+  recorder->takeScreenShot();
   WaitForReports(1);
-  EXPECT_TRUE(d.Logged("Wrote screenshot " + album.string() + "/screen_1920x1080_0.ppm of size " +
-                       std::to_string(kPixelBytes)));
-  EXPECT_EQ(fs::file_size(album / "screen_1920x1080_0.ppm"), 17 + kPixelBytes);  // replaced
-  EXPECT_FALSE(fs::exists(Shots()));
+  EXPECT_EQ(fs::file_size(d.dataDir() / "album" / "screen_1920x1080_0.ppm"), 17 + kPixelBytes);
+  fs::remove_all(outside);
 }
 
 struct FormatCase {
@@ -216,9 +266,9 @@ TEST_F(ScreenRecorderTest, ThePhotoBouncesAboveTheSceneAndTheBookComesUp) {
   WaitForReports(1);
 }
 
-// A folder that cannot be made, or a final name taken by a folder (the temporary
-// is complete and the rename fails).
-enum class WriteFault { FolderCannotBeMade, NameTakenByAFolder };
+// A folder that cannot be made, or a final name taken by another file while the
+// picture is being written (the temporary is complete and is not put over it).
+enum class WriteFault { FolderCannotBeMade, NameTakenWhileWriting };
 
 class ScreenRecorderWriteFaultTest : public ScreenRecorderTest, public ::testing::WithParamInterface<WriteFault> {};
 
@@ -229,35 +279,49 @@ TEST_P(ScreenRecorderWriteFaultTest, IsReportedAndLeavesNothingBehind) {
     folder = d.dataDir() / "not_a_folder" / "shots";
   } else {
     folder = d.dataDir() / "taken";
-    fs::create_directories(folder / "screen_1920x1080_0.ppm");
+    fs::create_directories(folder);
+    recorder->format = ScreenRecorder::PNG;
+    auto encode = d.e().host.encodeImage;
+    d.e().host.encodeImage = [folder, encode](const std::vector<uint8_t>& rgba, int w, int h, const std::string& fmt,
+                                              int q, std::vector<uint8_t>* out) {
+      Touch(folder / "screen_1920x1080_0.png");  // someone else's picture, just now
+      return encode(rgba, w, h, fmt, q, out);
+    };
   }
-  const auto before = Listing(folder);
+  const bool png = GetParam() == WriteFault::NameTakenWhileWriting;
+  std::vector<std::string> before = Listing(folder);
+  if (png) before.push_back("screen_1920x1080_0.png");
   recorder->folder = folder.string();
   PressCamera();
   WaitForReports(1);
-  const std::string path = folder.string() + "/screen_1920x1080_0.ppm";
+  const std::string path = folder.string() + (png ? "/screen_1920x1080_0.png" : "/screen_1920x1080_0.ppm");
   EXPECT_EQ(d.errorCount(), 1u);
   EXPECT_TRUE(std::any_of(Logs().lines().begin(), Logs().lines().end(), [&](const LogLine& l) {
     return l.error && l.text.rfind("Could not write screenshot " + path + ": ", 0) == 0;
   }));
-  EXPECT_FALSE(d.Logged("Wrote screenshot " + path + " of size " + std::to_string(kPixelBytes)));
+  EXPECT_FALSE(std::any_of(Logs().lines().begin(), Logs().lines().end(),
+                           [&](const LogLine& l) { return l.text.rfind("Wrote screenshot " + path, 0) == 0; }));
   EXPECT_EQ(Listing(folder), before);  // no picture, no temporary
+  if (png) {
+    EXPECT_EQ(ReadFile(path), "x") << "the other picture is kept";
+  }
 
   // The game goes on: the book comes up and the next capture, elsewhere, is saved.
   EXPECT_TRUE(d.e().IsLoaded("ReceipeBook"));
   const fs::path fine = d.dataDir() / "fine";
   fs::create_directories(fine);
   recorder->folder = fine.string();
+  recorder->format = ScreenRecorder::PPM;
   recorder->takeScreenShot();
   WaitForReports(2);
   EXPECT_EQ(fs::file_size(fine / "screen_1920x1080_1.ppm"), 17 + kPixelBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScreenRecorderWriteFaultTest,
-                         ::testing::Values(WriteFault::FolderCannotBeMade, WriteFault::NameTakenByAFolder),
+                         ::testing::Values(WriteFault::FolderCannotBeMade, WriteFault::NameTakenWhileWriting),
                          [](const auto& info) {
                            return info.param == WriteFault::FolderCannotBeMade ? "FolderCannotBeMade"
-                                                                               : "NameTakenByAFolder";
+                                                                               : "NameTakenWhileWriting";
                          });
 
 }  // namespace

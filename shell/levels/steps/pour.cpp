@@ -88,6 +88,9 @@ void LevelController::PourExit(Ref<SceneObject> x, const PourRow& row) {
     case PourRow::Exit::MoveBack:
       MoveTo(x, row.back, row.exitTime).WhenDone(finish);
       return;
+    case PourRow::Exit::LocalReturnThenDone:
+      LocalMoveTo(x, row.localReturn, row.exitTime).WhenDone(finish);
+      return;
     case PourRow::Exit::LeaveDown:
       burst();
       MoveYTo(x, row.exitY, row.exitTime);

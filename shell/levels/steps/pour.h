@@ -67,6 +67,7 @@ struct PourRow {
     JumpBack,     // JumpTo the position it was picked up at (back), power exitJumpPower
     MoveBack,     // MoveTo back over exitTime
     LocalReturn,  // LocalMoveTo localReturn over exitTime
+    LocalReturnThenDone,  // the same, with the burst and done once it is back (a spoon back in its box)
     Stay,         // stays where it poured
   };
   Exit exit = Exit::LeaveDown;
@@ -78,7 +79,7 @@ struct PourRow {
   const char* layerAtExit = nullptr;  // sorting layer of the item's sprites as it leaves
 
   // After the item has started leaving (LeaveDown, LocalReturn, Stay), or once it is
-  // back (JumpBack, MoveBack): the burst, then done. The level clears stop and moves on there.
+  // back (JumpBack, MoveBack, LocalReturnThenDone): the burst, then done. The level clears stop and moves on there.
   std::function<void()> done;
 };
 

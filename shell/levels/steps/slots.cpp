@@ -24,6 +24,7 @@ TweenHandle LevelController::SendToSlot(SceneObject* item, SceneObject* place, c
     case SlotMove::Path::LocalMove: return LocalMoveTo(item, how.localTarget, how.time);
     case SlotMove::Path::Jump: return JumpTo(item, place->position(), how.jumpPower, how.jumps, how.time);
     case SlotMove::Path::Move: break;
+    case SlotMove::Path::AtOnce: item->SetLocalPosition(how.localTarget); return TweenHandle(nullptr);
   }
   return MoveTo(item, place->position(), how.time);
 }

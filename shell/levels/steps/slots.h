@@ -16,13 +16,28 @@ namespace ss {
 // How an item travels into its place.
 struct SlotMove {
   bool reparent = true;       // becomes a child of the place, keeping its world position
-  enum class Path { LocalJump, LocalMove, Jump, Move };
+  // AtOnce: put at localTarget in the place this frame, with no tween (an empty handle).
+  enum class Path { LocalJump, LocalMove, Jump, Move, AtOnce };
   Path path = Path::LocalJump;  // to the place's origin (local paths) or its world position
   Vec3 localTarget;             // for local paths: where in the place (usually its origin)
   float jumpPower = 1;
   int jumps = 1;
   float time = 1;
   std::optional<float> popScale;  // ScaleTo this (out-back) as it lands in its place
+
+  // The two common ones: one hop of power 1 over 1 s to a point of the place, and
+  // straight to a point of the place.
+  static SlotMove HopTo(Vec3 local) {
+    SlotMove m;
+    m.localTarget = local;
+    return m;
+  }
+  static SlotMove AtOnceTo(Vec3 local) {
+    SlotMove m;
+    m.path = Path::AtOnce;
+    m.localTarget = local;
+    return m;
+  }
 };
 
 // The plain way in: a child of the place, moving to its origin over a second.

@@ -1,0 +1,168 @@
+// The executable as a desktop game: without a display it says how to run it;
+// in a window of another shape the 3:2 picture keeps its shape between borders;
+// the sound switch is remembered.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/host_sdl/image_codec.h"
+#include "platform/host_sdl/sdl_host.h"
+#include "platform/render/camera.h"
+#include "platform/render/letterbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Desktop : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("ss-desk-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+  Result Run(const std::string& env, const std::string& args) {
+    std::string cmd = env + " '" + SUGARSPOON_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+                      (dir / "err.txt").string() + "'";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Read(dir / "out.txt"), Read(dir / "err.txt")};
+  }
+  Result Game(const std::string& args) {
+    return Run("", "--headless --fixed-step --seed 3 --data-dir '" + (dir / "data").string() + "' " + args);
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  struct Picture {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+  };
+  Picture Load(const fs::path& p) {
+    std::string png = Read(p);
+    Picture pic;
+    EXPECT_TRUE(ss::host::DecodeImage(std::vector<uint8_t>(png.begin(), png.end()), &pic.rgba, &pic.w, &pic.h)) << p;
+    return pic;
+  }
+  fs::path dir;
+};
+
+TEST_F(Desktop, WithoutADisplayItSaysHowToRunAndExitsWithOne) {
+  auto r = Run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--scene Demo --frames 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  // Headless needs none.
+  auto h = Run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+               "--headless --fixed-step --scene Demo --frames 1 --data-dir '" + (dir / "data").string() + "'");
+  EXPECT_EQ(h.status, 0) << h.err;
+}
+
+TEST_F(Desktop, AWideWindowShowsTheSamePictureBetweenBorders) {
+  const std::string scene = "--scene 5.SweetMochi_1 --frames 200 --capture 180:";
+  auto a = Game(scene + "'" + (dir / "view.png").string() + "' --size 1620x1080");
+  ASSERT_EQ(a.status, 0) << a.err;
+  auto b = Game(scene + "'" + (dir / "wide.png").string() + "' --size 2400x1080");
+  ASSERT_EQ(b.status, 0) << b.err;
+  auto c = Game(scene + "'" + (dir / "tall.png").string() + "' --size 1620x1400");
+  ASSERT_EQ(c.status, 0) << c.err;
+  Picture view = Load(dir / "view.png"), wide = Load(dir / "wide.png"), tall = Load(dir / "tall.png");
+  ASSERT_EQ(view.w, 1620);
+  ASSERT_EQ(wide.w, 2400);
+  ASSERT_EQ(tall.h, 1400);
+  auto px = [](const Picture& p, int x, int y) {
+    const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.w + x) * 4];
+    return (q[0] << 16) | (q[1] << 8) | q[2];
+  };
+  int wideDiff = 0, tallDiff = 0;
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 0; x < 1620; ++x) {
+      wideDiff += px(view, x, y) != px(wide, x + 390, y);
+      tallDiff += px(view, x, y) != px(tall, x, y + 160);
+    }
+  EXPECT_EQ(wideDiff, 0);
+  EXPECT_EQ(tallDiff, 0);
+  // The borders are one quiet colour, whatever the scene has beyond the view's edges.
+  const int border = px(wide, 0, 0);
+  EXPECT_NE(border, px(view, 0, 0));
+  for (int y = 0; y < 1080; y += 7) {
+    EXPECT_EQ(px(wide, 5, y), border);
+    EXPECT_EQ(px(wide, 2394, y), border);
+  }
+  for (int x = 0; x < 1620; x += 7) EXPECT_EQ(px(tall, x, 5), border);
+}
+
+TEST(FitView, TheLargestThreeByTwoRectangleInTheMiddle) {
+  struct Case {
+    int w, h;
+    ss::ViewRect view;
+  } cases[] = {
+      {1440, 960, {0, 0, 1440, 960}},     {2400, 1080, {390, 0, 1620, 1080}},
+      {1920, 1080, {150, 0, 1620, 1080}}, {1000, 1000, {0, 166, 1000, 667}},
+      {240, 160, {0, 0, 240, 160}},       {1, 1, {0, 0, 1, 1}},
+  };
+  for (auto& c : cases) EXPECT_EQ(ss::FitView(c.w, c.h), c.view) << c.w << "x" << c.h;
+}
+
+// The pointer lands where the picture is: window pixels less the border, with
+// the view's own origin at its bottom left.
+TEST(Letterbox, ThePointerMapsThroughThePlacementOfTheView) {
+  ss::host::SdlHost sdl;
+  ss::host::HostConfig config;
+  config.headless = true;
+  config.width = 2400;
+  config.height = 1080;
+  std::string err;
+  ASSERT_TRUE(sdl.Start(config, SUGARSPOON_HOST_FIXTURES "/assets", &err)) << err;
+  EXPECT_EQ(ss::Camera::screenWidth, 1620);
+  EXPECT_EQ(ss::Camera::screenHeight, 1080);
+  SDL_Event ev{};
+  ev.type = SDL_MOUSEBUTTONDOWN;
+  ev.button.button = SDL_BUTTON_LEFT;
+  ev.button.x = 390 + 100;
+  ev.button.y = 80;
+  SDL_PushEvent(&ev);
+  ss::FrameInput in;
+  bool closed = false;
+  sdl.PollEvents(in, &closed);
+  ASSERT_EQ(in.pointer.size(), 1u);
+  EXPECT_FLOAT_EQ(in.pointer[0].screen.x, 100);
+  EXPECT_FLOAT_EQ(in.pointer[0].screen.y, 1080 - 80);
+}
+
+TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
+  // --mute: this run only, nothing written.
+  const std::string trace = (dir / "t.jsonl").string();
+  auto r = Game("--mute --scene Demo --frames 2 --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read(dir / "data" / "prefs.json").find("SoundOff"), std::string::npos);
+  EXPECT_NE(Read(trace).find(R"("event":"sound_switched")"), std::string::npos);
+  // Switched off in an earlier run (the M key): off from the start without --mute.
+  std::ofstream(dir / "data" / "prefs.json") << R"({"SoundOff": 1})";
+  r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Read(trace).find(R"("event":"sound_switched")"), std::string::npos);
+  // And on when it was switched on again.
+  std::ofstream(dir / "data" / "prefs.json") << R"({"SoundOff": 0})";
+  r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read(trace).find(R"("event":"sound_switched")"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The game as a desktop installs it: validates the menu entry and the AppStream
+# metainfo, builds the Debian package from the build folder, installs it with
+# apt-get and plays the installed game through (autoplay, fixed step) from a
+# fresh data folder. Needs root or sudo for the install.
+#   tools/package_check.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+desktop-file-validate packaging/com.sugarspoon.desserts.desktop
+appstreamcli validate --no-net packaging/com.sugarspoon.desserts.metainfo.xml
+
+rm -f "$build"/sugarspoon_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/sugarspoon_*.deb)
+echo "package_check: built $deb"
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get install -y --no-install-recommends "$(realpath "$deb")"
+for f in /usr/bin/sugarspoon /usr/share/applications/com.sugarspoon.desserts.desktop \
+         /usr/share/metainfo/com.sugarspoon.desserts.metainfo.xml /usr/share/icons/hicolor/48x48/apps/sugarspoon.png; do
+  [[ -e $f ]] || { echo "package_check: $f not installed" >&2; exit 1; }
+done
+
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+/usr/bin/sugarspoon --headless --fixed-step --seed 1 --autoplay --data-dir "$data"
+echo "package_check: the installed game played through"
