@@ -27,5 +27,9 @@ done
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-/usr/bin/sugarspoon --headless --fixed-step --seed 1 --autoplay --data-dir "$data"
+/usr/bin/sugarspoon --headless --fixed-step --seed 1 --autoplay --data-dir "$data" >"$data/run.log" 2>&1 ||
+  { tail -n 20 "$data/run.log" >&2; exit 1; }
+# Played to its end: every recipe finished (the last one's mark written) and the player said so.
+grep -q '"Level6": *1' "$data/prefs.json" && grep -q "the game is played to its end" "$data/run.log" ||
+  { echo "package_check: the installed game did not play to its end" >&2; tail -n 20 "$data/run.log" >&2; exit 1; }
 echo "package_check: the installed game played through"

@@ -157,7 +157,13 @@ TEST_F(FrameOrderTest, TwoGuiPassesPerFramePlusOnePerInputEvent) {
       {"a release", [&] { d.Release(); }, 3},
       {"a tap", [&] { d.Tap({0, 0, 0}); }, 4},
       {"the back key", [&] { d.Back(); }, 3},
-      {"three moves", [&] { engine().Frame({{{PointerEvent::Move, {}}, {PointerEvent::Move, {}}, {PointerEvent::Move, {}}}}, GameDriver::kStep, GameDriver::kStep); }, 5},
+      {"three moves",
+       [&] {
+         FrameInput in;
+         in.pointer = {{PointerEvent::Move, {}}, {PointerEvent::Move, {}}, {PointerEvent::Move, {}}};
+         engine().Frame(in, GameDriver::kStep, GameDriver::kStep);
+       },
+       5},
   };
   for (auto& c : cases) {
     c.frame();
