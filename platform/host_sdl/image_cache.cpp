@@ -125,9 +125,11 @@ SDL_Surface* LoadKept(const std::filesystem::path& dir, uint64_t hash, int w, in
   return s;
 }
 
-// Kept under the size asked for (w x h), which is what a later run asks again.
+// Kept under the size asked for (w x h), which is what a later run asks again. The
+// surface is the decoder's RGBA32 one; its format is not read here because SDL shares
+// format records between threads behind a lock the thread checker cannot see.
 void StoreKept(const std::filesystem::path& dir, uint64_t hash, int w, int h, const SDL_Surface* s) {
-  if (dir.empty() || s->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  if (dir.empty()) return;
   // A picture of one colour is kept as its colour alone (see Insert).
   bool uniform = s->w >= 32 && s->h >= 32;
   const uint32_t first = *static_cast<const uint32_t*>(s->pixels);

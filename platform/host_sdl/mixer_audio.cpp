@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "platform/core/log.h"
 
@@ -44,10 +47,14 @@ namespace {
 // on it. Voices keep their own numbers across the change.
 class OpeningAudio : public AudioBackend {
  public:
-  OpeningAudio()
-      : opening_(std::async(std::launch::async, [this] { return MixerAudio::Open(&whyNot_); })) {}
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error
+  // text) only for the threads it made itself.
+  OpeningAudio() {
+    thread_ = SDL_CreateThread(&OpeningAudio::Open, "sugarspoon-audio", this);
+    if (!thread_) Open(this);  // no thread to be had: open it here
+  }
   ~OpeningAudio() override {
-    if (opening_.valid()) opening_.wait();  // the device closes with the rest
+    if (thread_) SDL_WaitThread(thread_, nullptr);  // the device closes with the rest
   }
 
   int Play(const SoundClipRef& clip, bool loop, float volume) override {
@@ -95,10 +102,17 @@ class OpeningAudio : public AudioBackend {
   };
   AudioBackend& Active() { return device_ ? *device_ : static_cast<AudioBackend&>(silent_); }
   AudioBackend& Backend(const Voice& v) { return v.onDevice ? *device_ : static_cast<AudioBackend&>(silent_); }
+  static int Open(void* self) {
+    auto* me = static_cast<OpeningAudio*>(self);
+    me->opened_ = MixerAudio::Open(&me->whyNot_);
+    me->done_.store(true, std::memory_order_release);
+    return 0;
+  }
   void Poll() {
-    if (device_ || !opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-      return;
-    device_ = opening_.get();
+    if (device_ || !done_.load(std::memory_order_acquire)) return;
+    if (thread_) SDL_WaitThread(thread_, nullptr);
+    thread_ = nullptr;
+    device_ = std::move(opened_);
     if (!device_) {
       Log(whyNot_);  // here, on the game's thread, like every other line
       device_ = std::make_unique<SilentAudio>();
@@ -119,8 +133,11 @@ class OpeningAudio : public AudioBackend {
     }
   }
 
-  std::string whyNot_;  // written by the opening thread before its result is ready
-  std::future<std::unique_ptr<AudioBackend>> opening_;
+  // Written by the opening thread before done_ is set, read after.
+  std::string whyNot_;
+  std::unique_ptr<AudioBackend> opened_;
+  std::atomic<bool> done_{false};
+  SDL_Thread* thread_ = nullptr;
   std::unique_ptr<AudioBackend> device_;
   SilentAudio silent_;
   std::map<int, Voice> voices_;
