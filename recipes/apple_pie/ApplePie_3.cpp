@@ -86,17 +86,10 @@ void ApplePie_3::OnTouchMoved() {
 }
 
 void ApplePie_3::PourIngredient(Ref<SceneObject>& field) {
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
-  row.done = [this, slot] {
-    *slot = nullptr;
-    stop = false;
-    CheckAllItemPoured1();
-  };
   Vec3 target;
   if (slot == &sugerBowl) {
     row.spot = {1.26f, 0.07f, 0};
@@ -121,7 +114,7 @@ void ApplePie_3::PourIngredient(Ref<SceneObject>& field) {
   }
   row.streamMove = target;
   row.contentsMove = target;
-  Pour(item, row);
+  PourDropped(field, row, [this] { CheckAllItemPoured1(); });
 }
 
 void ApplePie_3::CheckAllItemPoured1() {

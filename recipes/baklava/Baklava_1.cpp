@@ -96,17 +96,10 @@ void Baklava_1::OnTouchMoved() {
 }
 
 void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
-  row.done = [this, slot] {
-    *slot = nullptr;
-    stop = false;
-    CheckAllItemPoured1();
-  };
   if (slot == &sugerBowl) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = sugerPouringSound;
@@ -124,7 +117,7 @@ void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
     row.streamMove = Vec3{0.575f, -0.185f, 0};
     row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
   }
-  Pour(item, row);
+  PourDropped(field, row, [this] { CheckAllItemPoured1(); });
 }
 
 void Baklava_1::CheckAllItemPoured1() {

@@ -94,17 +94,10 @@ void GulabJamun_1::OnTouchMoved() {
 }
 
 void GulabJamun_1::PourBowl(Ref<SceneObject>& field) {
-  SceneObject* bowl = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
-  row.done = [this, slot] {
-    *slot = nullptr;
-    stop = false;
-    CheckAllItemPoured();
-  };
   if (slot == &sugerBowl) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = oilPouringSound;
@@ -122,7 +115,7 @@ void GulabJamun_1::PourBowl(Ref<SceneObject>& field) {
     row.contentsMove = Vec3{0.575f, -0.185f, 0};
     row.fillTarget = [this] { return ColorTo(milkLayerOnBowl, {1, 1, 1, 1}, 2); };
   }
-  Pour(bowl, row);
+  PourDropped(field, row, [this] { CheckAllItemPoured(); });
 }
 
 void GulabJamun_1::CheckAllItemPoured() {

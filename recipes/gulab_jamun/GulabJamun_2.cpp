@@ -100,19 +100,11 @@ void GulabJamun_2::OnTouchMoved() {
 }
 
 void GulabJamun_2::PourIngredient(Ref<SceneObject>& field) {
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
   const bool firstSection = slot == &sugerBowl || slot == &lemonObject || slot == &waterBowlObject;
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
-  row.done = [this, slot, firstSection] {
-    *slot = nullptr;
-    stop = false;
-    if (firstSection) CheckAllItemPoured1();
-    else CheckAllItemPoured2();
-  };
   auto grows = [](SpriteView* layer) {
     return [layer = Ref<SpriteView>(layer)] { return ScaleTo(layer->object(), 1.f, 2); };
   };
@@ -155,7 +147,10 @@ void GulabJamun_2::PourIngredient(Ref<SceneObject>& field) {
     flowsTo({0.575f, -0.185f, 0}, true);
     row.fillTarget = whitens(milkLayerOnBowl);
   }
-  Pour(item, row);
+  PourDropped(field, row, [this, firstSection] {
+    if (firstSection) CheckAllItemPoured1();
+    else CheckAllItemPoured2();
+  });
 }
 
 void GulabJamun_2::CheckAllItemPoured1() {

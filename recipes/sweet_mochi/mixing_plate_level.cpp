@@ -64,18 +64,11 @@ void MixingPlateLevel::OnTouchMoved() {
 }
 
 void MixingPlateLevel::PourBowl(Ref<SceneObject>& field) {
-  SceneObject* bowl = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.contentsMove = Vec3{-0.612f, -0.056f, 0};
   row.burst = magicPoofPS;
-  row.done = [this, slot] {
-    *slot = nullptr;
-    stop = false;
-    CheckAllItemPoured();
-  };
   if (slot == &waterBowlObject) {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = waterPouringSound;
@@ -93,7 +86,7 @@ void MixingPlateLevel::PourBowl(Ref<SceneObject>& field) {
     SpriteView* layer = setup.middleLayer->get();
     row.fillTarget = [layer] { return ScaleTo(layer->object(), 1.f, 2); };
   }
-  Pour(bowl, row);
+  PourDropped(field, row, [this] { CheckAllItemPoured(); });
 }
 
 void MixingPlateLevel::CheckAllItemPoured() {

@@ -119,6 +119,10 @@ class LevelController : public Behaviour {
   // Shared steps (shell/levels/steps/).
   // The pour of an item that the level has taken out of the drag.
   void Pour(SceneObject* item, const PourRow& row);
+  // The pour of the item just dropped on its target, kept in the level's field: out of
+  // the drag, a cheer, the pour; once it is on its way out the field is cleared, stop
+  // too, and then runs (the level's "all poured?" check).
+  void PourDropped(Ref<SceneObject>& field, PourRow row, std::function<void()> then);
   // One held frame of a continuous step with the tool; the value is the level's own
   // progress field. Returns what happened this frame.
   enum class StepFrame { NoContact, Contact, Done };

@@ -29,6 +29,18 @@ void LevelController::Pour(SceneObject* item, const PourRow& row) {
   });
 }
 
+void LevelController::PourDropped(Ref<SceneObject>& field, PourRow row, std::function<void()> then) {
+  SceneObject* item = TakeOutOfDrag();
+  Cheer();
+  Ref<SceneObject>* slot = &field;
+  row.done = [this, slot, then] {
+    *slot = nullptr;
+    stop = false;
+    if (then) then();
+  };
+  Pour(item, row);
+}
+
 // Tipped: the stream, the sound, the contents emptying and the target filling.
 void LevelController::PourFlow(Ref<SceneObject> x, const PourRow& row) {
   if (!x) return;
