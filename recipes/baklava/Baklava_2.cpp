@@ -1,6 +1,8 @@
 // Baklava level 2: stove on, butter and oil into the pan, beat, stove off.
 #include "recipes/baklava/Baklava_2.h"
 
+#include <memory>
+
 namespace ss {
 
 namespace {
@@ -99,26 +101,32 @@ void Baklava_2::OnTouchMoved() {
 
 // The bowl tips, the piece hops out into the middle of the pan and stays there.
 void Baklava_2::DropButter() {
-  Ref<SceneObject> bowl = TakeOutOfDrag();
+  auto piece = std::make_shared<Ref<SceneObject>>();
+  PourRow row;
+  row.spot = {2.28f, -0.23f, 0};
+  row.tilt = kTilt;
+  row.stream = nullptr;
+  row.effect = butterPouringSound;
+  row.stopLoop = false;  // no loop plays while the butter drops
+  row.contents = nullptr;
+  // The piece leaves the bowl for the pan: its hop is the pour.
+  row.fillTarget = [this, piece] {
+    *piece = butterBowl->Find("itemLayer");
+    if (!*piece) return TweenHandle(nullptr);
+    (*piece)->SetParent(plateCollider->object());
+    return LocalJumpTo(*piece, {0, 0, 0}, 1, 1, 1);
+  };
+  row.filled = [this, piece] { SetSortingLayer(*piece, "Default"); };
+  row.burst = magicPoofPS;
+  row.exitY = kExitY;
+  row.done = [this] {
+    butterBowl = nullptr;
+    stop = false;
+    CheckAllItemPoured();
+  };
+  SceneObject* bowl = TakeOutOfDrag();
   Cheer();
-  JumpTo(bowl, {2.28f, -0.23f, 0}, 1, 1, 1).WhenDone([this, bowl] {
-    RotateTo(bowl, kTilt, 0.5f).WhenDone([this, bowl] {
-      Ref<SceneObject> piece = bowl->Find("itemLayer");
-      if (!piece) return;
-      piece->SetParent(plateCollider->object());
-      Sound()->PlayEffect(butterPouringSound);
-      LocalJumpTo(piece, {0, 0, 0}, 1, 1, 1).WhenDone([this, bowl, piece] {
-        SetSortingLayer(piece, "Default");
-        RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
-          MoveYTo(bowl, kExitY, 1);
-          butterBowl = nullptr;
-          stop = false;
-          Poof(magicPoofPS);
-          CheckAllItemPoured();
-        });
-      });
-    });
-  });
+  Pour(bowl, row);
 }
 
 void Baklava_2::DropOil() {

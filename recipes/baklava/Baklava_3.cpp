@@ -149,18 +149,14 @@ bool Baklava_3::LayeringStep() {
     if (selectedItem && tray.Contains(selectedItem->position())) LaySheet();
   } else if (!isOilTouchToPaper) {
     if (tray.Contains(oilSpoon->position())) {
-      Ref<SceneObject> spoon = TakeOutOfDrag();
-      Cheer();
-      JumpTo(spoon, {-0.21f, 0.24f, 0}, 1, 1, 1).WhenDone([this] { OilPoured(); });
+      PourOil();
       return true;
     }
   } else if (!isOilBrushToPaper) {
     if (tray.Contains(oilBrush->GetChild(0)->position())) BrushStep();
   } else if (!isPistaDone) {
     if (tray.Contains(pistaBowl->position())) {
-      Ref<SceneObject> bowl = TakeOutOfDrag();
-      Cheer();
-      JumpTo(bowl, {-2.21f, 0.28f, 0}, 1, 1, 1).WhenDone([this] { PistachiosPoured(); });
+      PourPistachios();
       return true;
     }
   }
@@ -195,34 +191,36 @@ void Baklava_3::LaySheet() {
   });
 }
 
-void Baklava_3::OilPoured() {
-  Ref<SceneObject> spoon = oilSpoon;
-  RotateTo(spoon, kTilt, 0.5f).WhenDone([this, spoon] {
-    const Vec3 lip{-0.811f, -0.402f, 0};
-    if (SceneObject* ps = spoon->Find("PS")) {
-      if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-      LocalMoveTo(ps, lip, 2);
-    }
-    Sound()->PlayLoop(oilPouringSound);
-    if (SceneObject* oil = spoon->Find("itemLayer")) {
-      ScaleTo(oil, 0.f, 2);
-      LocalMoveTo(oil, lip, 2);
-    }
+// The spoon tips its oil into the tray: a puddle grows on a clear film that the
+// brush will spread; the stream plays itself out and the spoon goes back to its bowl.
+void Baklava_3::PourOil() {
+  const Vec3 lip{-0.811f, -0.402f, 0};
+  PourRow row;
+  row.spot = {-0.21f, 0.24f, 0};
+  row.tilt = kTilt;
+  row.streamMove = lip;
+  row.stopStream = false;
+  row.loop = oilPouringSound;
+  row.contentsMove = lip;
+  row.fillTarget = [this] {
     currentOilLayerToBrush = LayerInTray(oilLayerOnTrayForBrushing, oilLayerOnTrayForBrushing->position());
     currentOilLayerToSpoil = LayerInTray(oilLayerOnTrayForSpoon, oilLayerOnTrayForSpoon->position());
-    ScaleTo(currentOilLayerToSpoil->object(), Vec3{1, 1, 1}, 2).WhenDone([this, spoon] {
-      Sound()->StopLoop();
-      RotateTo(spoon, {0, 0, 0}, 0.5f).WhenDone([this, spoon] {
-        MoveTo(spoon, previousPosition, 1).WhenDone([this, spoon] { OilSpoonBack(spoon); });
-      });
-    });
-  });
+    return ScaleTo(currentOilLayerToSpoil->object(), Vec3{1, 1, 1}, 2);
+  };
+  row.exit = PourRow::Exit::MoveBack;
+  row.back = previousPosition;
+  row.burst = fireworkPS;
+  row.burstAt = PourRow::BurstAt::Point;
+  row.burstPoint = trayObject->object()->position();
+  row.done = [this] { OilSpoonBack(oilSpoon); };
+  SceneObject* spoon = TakeOutOfDrag();
+  Cheer();
+  Pour(spoon, row);
 }
 
 // The spoon is back in its bowl; the bowl leaves with it and the brush comes in.
 void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
   SetSortingLayer(spoon, "Default");
-  Poof(fireworkPS, trayObject->object()->position());
   stop = false;
   isOilTouchToPaper = true;
   MoveYTo(oilBowl, kBowlExitY, 1).WhenDone([this, spoon] {
@@ -256,28 +254,28 @@ void Baklava_3::BrushStep() {
   });
 }
 
-void Baklava_3::PistachiosPoured() {
-  Ref<SceneObject> bowl = pistaBowl;
-  RotateTo(bowl, kTilt, 0.5f).WhenDone([this, bowl] {
-    const Vec3 lip{-0.74f, -0.11f, 0};
-    if (SceneObject* ps = bowl->Find("PS")) {
-      if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-      LocalMoveTo(ps, lip, 2);
-    }
-    Sound()->PlayLoop(cardimonPouringSound);
-    if (SceneObject* nuts = bowl->Find("itemLayer")) {
-      ScaleTo(nuts, 0.f, 2);
-      LocalMoveTo(nuts, lip, 2);
-    }
-    MoveXTo(bowl, 1.39f, 2);
+// The bowl sweeps across the tray while the pistachios fall, then goes back.
+void Baklava_3::PourPistachios() {
+  const Vec3 lip{-0.74f, -0.11f, 0};
+  PourRow row;
+  row.spot = {-2.21f, 0.28f, 0};
+  row.tilt = kTilt;
+  row.streamMove = lip;
+  row.stopStream = false;
+  row.loop = cardimonPouringSound;
+  row.contentsMove = lip;
+  row.whilePouring = [this] { MoveXTo(pistaBowl, 1.39f, 2); };
+  row.fillTarget = [this] {
     currentPistaLayer = LayerInTray(pistaLayerOnTray, oilLayerOnTrayForBrushing->position());
-    ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2).WhenDone([this, bowl] {
-      Sound()->StopLoop();
-      RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
-        MoveTo(bowl, previousPosition, 1).WhenDone([this, bowl] { PistaBowlBack(bowl); });
-      });
-    });
-  });
+    return ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2);
+  };
+  row.exit = PourRow::Exit::MoveBack;
+  row.back = previousPosition;
+  row.burstSound = false;  // no burst here
+  row.done = [this] { PistaBowlBack(pistaBowl); };
+  SceneObject* bowl = TakeOutOfDrag();
+  Cheer();
+  Pour(bowl, row);
 }
 
 void Baklava_3::PistaBowlBack(Ref<SceneObject> bowl) {

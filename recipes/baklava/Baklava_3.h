@@ -50,10 +50,10 @@ class Baklava_3 : public LevelController {
   // Layering steps; each returns true when it ends the frame.
   bool LayeringStep();
   void LaySheet();
-  void OilPoured();
+  void PourOil();
   void OilSpoonBack(Ref<SceneObject> spoon);
   void BrushStep();
-  void PistachiosPoured();
+  void PourPistachios();
   void PistaBowlBack(Ref<SceneObject> bowl);
   void CycleDone(Ref<SceneObject> bowl);
   KnifeCutRow Knife();

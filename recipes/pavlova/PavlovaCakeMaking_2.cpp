@@ -102,66 +102,50 @@ Routine PavlovaCakeMaking_2::StopEggAnimation() {
 }
 
 // Hop to the bowl's edge, tip, pour while the layer in the bowl fills, tip back, leave.
+// The stream plays itself out while the item tips back.
 void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
-  struct PourStep {
-    Vec3 spot;
-    const char* effect;
-    SoundClipRef sound;
-    std::function<TweenHandle(SceneObject*)> pour;  // inside and layer tweens; returns the layer's
-    ParticleEffect* endEffect;
-    std::function<void()> then;
-  };
-  PourStep step;
-  if (&field == &sugerBowl) {
-    step = {{-0.77f, -0.41f, 0}, "MilkP", sugerPouringSound,
-            [this](SceneObject* bowl) {
-              if (SceneObject* sugar = bowl->Find("Suger")) {
-                ScaleTo(sugar, 0.f, 2);
-                LocalMoveTo(sugar, {-0.612f, -0.056f, 0}, 2);
-              }
-              return ScaleTo(sugerLayerOnBowl->object(), 0.33f, 2);
-            },
-            smokePoofPS, [this] { MoveYTo(lemonObject, -0.48f, 1).WithDelay(1); }};
-  } else if (&field == &lemonObject) {
-    step = {{-2.83f, -0.44f, 0}, "PS", lemonPouringSound,
-            [this](SceneObject*) { return ColorTo(lemonLayer, {1, 1, 1, 1}, 2); }, fireworkPS,
-            [this] { MoveYTo(vanillaObject, -0.48f, 1).WithDelay(1); }};
-  } else {
-    step = {{-2.17f, -0.9f, 0}, "PS", vanillaPouringSound,
-            [this](SceneObject* bottle) {
-              const Vec3 neck{0.651f, -0.131f, 0};
-              if (SceneObject* ps = bottle->Find("PS")) LocalMoveTo(ps, neck, 2);
-              if (SceneObject* essence = bottle->Find("Vanilla ess")) {
-                ScaleTo(essence, 0.f, 2);
-                LocalMoveTo(essence, neck, 2);
-              }
-              return ColorTo(vanillaLayer, {1, 1, 1, 1}, 2);
-            },
-            magicPoofPS,
-            [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); }};
-  }
-  Ref<SceneObject> item = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
-  JumpTo(item, step.spot, 1, 1, 1).WhenDone([this, item, step, slot] {
-    if (!item) return;
-    RotateTo(item, {0, -28.37f, 0}, 0.5f).WhenDone([this, item, step, slot] {
-      if (!item) return;
-      if (ParticleEffect* fx = ChildEffect(item, step.effect)) fx->Play();
-      Sound()->PlayLoop(step.sound);
-      step.pour(item).WhenDone([this, item, step, slot] {
-        Sound()->StopLoop();
-        if (!item) return;
-        RotateTo(item, {0, 0, 0}, 0.5f).WhenDone([this, item, step, slot] {
-          Poof(step.endEffect, PlatePosition());
-          MoveYTo(item, -4.96f, 1);
-          *slot = nullptr;
-          stop = false;
-          step.then();
-        });
-      });
-    });
-  });
+  PourRow row;
+  row.tilt = {0, -28.37f, 0};
+  row.stopStream = false;
+  row.burstAt = PourRow::BurstAt::Point;
+  row.burstPoint = PlatePosition();
+  std::function<void()> then;
+  if (slot == &sugerBowl) {
+    row.spot = {-0.77f, -0.41f, 0};
+    row.stream = "MilkP";
+    row.loop = sugerPouringSound;
+    row.contents = "Suger";
+    row.contentsMove = Vec3{-0.612f, -0.056f, 0};
+    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 0.33f, 2); };
+    row.burst = smokePoofPS;
+    then = [this] { MoveYTo(lemonObject, -0.48f, 1).WithDelay(1); };
+  } else if (slot == &lemonObject) {
+    row.spot = {-2.83f, -0.44f, 0};
+    row.loop = lemonPouringSound;
+    row.contents = nullptr;
+    row.fillTarget = [this] { return ColorTo(lemonLayer, {1, 1, 1, 1}, 2); };
+    row.burst = fireworkPS;
+    then = [this] { MoveYTo(vanillaObject, -0.48f, 1).WithDelay(1); };
+  } else {
+    const Vec3 neck{0.651f, -0.131f, 0};
+    row.spot = {-2.17f, -0.9f, 0};
+    row.loop = vanillaPouringSound;
+    row.streamMove = neck;
+    row.contents = "Vanilla ess";
+    row.contentsMove = neck;
+    row.fillTarget = [this] { return ColorTo(vanillaLayer, {1, 1, 1, 1}, 2); };
+    row.burst = magicPoofPS;
+    then = [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); };
+  }
+  row.done = [this, slot, then] {
+    *slot = nullptr;
+    stop = false;
+    then();
+  };
+  SceneObject* item = TakeOutOfDrag();
+  Cheer();
+  Pour(item, row);
 }
 
 // Each frame the whisk touches the bowl is one beating step.

@@ -48,36 +48,29 @@ void PavlovaCakeMaking_3::OnTouchMoved() {
 
 // Hop over the tray, tip, pour the mixture out, tip back, leave; then the spatula comes.
 void PavlovaCakeMaking_3::PourMixture() {
-  Ref<SceneObject> plate = TakeOutOfDrag();
+  const Vec3 rim{-0.335f, -0.335f, 0};
+  PourRow row;
+  row.spot = {0.05f, -0.22f, 0};
+  row.tilt = {0, -28.37f, 0};
+  row.streamMove = rim;
+  row.stopStream = false;  // the stream plays itself out
+  row.loop = mixturePouringSound;
+  row.contents = "MixtureLayer";
+  row.contentsMove = rim;
+  row.fillTarget = [this] {
+    ScaleTo(mixtureLayerOnTray->object(), 0.9f, 2);
+    return ColorTo(mixtureLayerOnTray, {1, 1, 1, 1}, 2);
+  };
+  row.burst = magicPoofPS;
+  row.burstAt = PourRow::BurstAt::Item;
+  row.done = [this] {
+    mixturePlate = nullptr;
+    stop = false;
+    MoveYTo(SpatulaObject, -0.48f, 1).WithDelay(1).WhenDone([this] { loadingBarBg->SetActive(true); });
+  };
+  SceneObject* plate = TakeOutOfDrag();
   Cheer();
-  JumpTo(plate, {0.05f, -0.22f, 0}, 1, 1, 1).WhenDone([this, plate] {
-    if (!plate) return;
-    RotateTo(plate, {0, -28.37f, 0}, 0.5f).WhenDone([this, plate] {
-      if (!plate) return;
-      const Vec3 rim{-0.335f, -0.335f, 0};
-      if (SceneObject* ps = plate->Find("PS")) {
-        if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-        LocalMoveTo(ps, rim, 2);
-      }
-      Sound()->PlayLoop(mixturePouringSound);
-      if (SceneObject* inPlate = plate->Find("MixtureLayer")) {
-        ScaleTo(inPlate, 0.f, 2);
-        LocalMoveTo(inPlate, rim, 2);
-      }
-      ScaleTo(mixtureLayerOnTray->object(), 0.9f, 2);
-      ColorTo(mixtureLayerOnTray, {1, 1, 1, 1}, 2).WhenDone([this, plate] {
-        Sound()->StopLoop();
-        if (!plate) return;
-        RotateTo(plate, {0, 0, 0}, 0.5f).WhenDone([this, plate] {
-          Poof(magicPoofPS, plate->position());
-          MoveYTo(plate, -4.96f, 1);
-          mixturePlate = nullptr;
-          stop = false;
-          MoveYTo(SpatulaObject, -0.48f, 1).WithDelay(1).WhenDone([this] { loadingBarBg->SetActive(true); });
-        });
-      });
-    });
-  });
+  Pour(plate, row);
 }
 
 // The progress lives in the bar itself: whatever it shows counts.

@@ -44,9 +44,11 @@ void LevelController::PourFlow(Ref<SceneObject> x, const PourRow& row) {
 }
 
 void LevelController::PourTipBack(Ref<SceneObject> x, const PourRow& row) {
-  if (Sound()) Sound()->StopLoop();
+  if (row.stopLoop && Sound()) Sound()->StopLoop();
   if (!x) return;
-  if (ParticleEffect* fx = ChildEffect(x, row.stream)) fx->Stop();
+  if (row.filled) row.filled();
+  if (row.stopStream)
+    if (ParticleEffect* fx = ChildEffect(x, row.stream)) fx->Stop();
   if (!row.tipBack) {
     PourExit(x, row);
     return;

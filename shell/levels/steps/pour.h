@@ -33,6 +33,8 @@ struct PourRow {
   std::optional<Vec3> streamMove;  // its LocalMoveTo over pourTime, issued as it starts playing
   SoundClipRef loop;               // PlayLoop while pouring
   SoundClipRef effect;             // PlayEffect once as it starts (a piece dropping out)
+  bool stopStream = true;          // the stream stops as the item tips back (else it plays out)
+  bool stopLoop = true;            // StopLoop as the pour ends (a pour without a loop may say false)
 
   // The contents: the child that empties as the item pours.
   const char* contents = "itemLayer";
@@ -44,6 +46,7 @@ struct PourRow {
   // Without one, the pour lasts pourTime.
   std::function<TweenHandle()> fillTarget;
   std::function<void()> whilePouring;  // extras started with the stream
+  std::function<void()> filled;        // once the target is full, before tipping back
 
   // Tipping back to upright once the target is full.
   bool tipBack = true;
