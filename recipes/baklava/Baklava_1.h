@@ -42,7 +42,6 @@ class Baklava_1 : public LevelController {
  private:
   void PourIngredient(Ref<SceneObject>& field);
   void StirStep();
-  void MixingDone();
 
   bool isFirstSectionComplete = false;
   bool isStoveOn = false;

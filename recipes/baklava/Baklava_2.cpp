@@ -90,13 +90,7 @@ void Baklava_2::OnTouchMoved() {
     else if (oilBowlObject && pan.Contains(oilBowlObject->position())) DropOil();
     return;
   }
-  if (!handObject) return;
-  auto* beater = handObject->GetChild(0)->GetComponent<BoxCollider>();
-  if (!plateCollider->bounds().Intersects(beater->bounds())) {
-    Sound()->StopLoop();
-    return;
-  }
-  BeatStep();
+  if (handObject) BeatStep();
 }
 
 // The bowl tips, the piece hops out into the middle of the pan and stays there.
@@ -155,38 +149,27 @@ void Baklava_2::CheckAllItemPoured() {
   MoveYTo(handObject, -1.58f, 1).WhenDone([this] { loadingBarBg->SetActive(true); });
 }
 
+// The beater at the hand's first child beats while it touches the pan: butter and
+// oil fade into the mixture, which turns as it is beaten; the oil sizzles at the end.
 void Baklava_2::BeatStep() {
-  PlayLoopIfSilent(eggBeatingSound);
-  float& v = currentFillAmountValue;
-  v = v + 0.01f;
-  SetProgress(v);
-  const Color fade{1, 1, 1, 1 - 2 * v};
-  butterLayerOnBowl->color = fade;
-  oilLayerOnBowl->color = fade;
-  mixtureLayer->color = {1, 1, 1, 2 * v};
-  if (v < 0.5f) return;
-  static const std::vector<FlipRow> kFlips = {
+  ContinuousRow row;
+  row.target = plateCollider;
+  row.loop = eggBeatingSound;
+  row.fading = {butterLayerOnBowl, oilLayerOnBowl};
+  row.mixture = mixtureLayer;
+  row.bands = {
       {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
       {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
   };
-  ApplyFlipTable(mixtureLayer, v, kFlips);
-  if (v >= 0.99f) BeatingDone();
-}
-
-void Baklava_2::BeatingDone() {
-  mixtureLayer->SetSprite(finalMixtureImage);
-  Sound()->StopLoop();
-  selectedItem = nullptr;  // the hand is not snapped back
-  oilPS->Play();
-  HideHint();
-  loadingBarBg->SetActive(false);
-  Cheer();
-  MoveYTo(handObject, -5.12f, 1).WhenDone([this] {
+  row.finalImage = &finalMixtureImage;
+  row.atEnd = [this] { oilPS->Play(); };
+  row.whenGone = [this] {
     handObject = nullptr;
     stop = false;
     Poof(fireworkPS);
     ShowHint({-0.874f, -1.66f, 0}, {-0.874f, -1.47f, 0});
-  });
+  };
+  ContinuousStep(handObject, row, currentFillAmountValue);
 }
 
 void Baklava_2::OnTouchEnded() { ReleaseSelected(); }

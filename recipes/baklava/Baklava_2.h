@@ -40,7 +40,6 @@ class Baklava_2 : public LevelController {
   void DropButter();
   void DropOil();
   void BeatStep();
-  void BeatingDone();
 
   bool isStoveOn = false;
   bool isStoveOff = false;

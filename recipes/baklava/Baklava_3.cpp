@@ -153,7 +153,7 @@ bool Baklava_3::LayeringStep() {
       return true;
     }
   } else if (!isOilBrushToPaper) {
-    if (tray.Contains(oilBrush->GetChild(0)->position())) BrushStep();
+    BrushStep();
   } else if (!isPistaDone) {
     if (tray.Contains(pistaBowl->position())) {
       PourPistachios();
@@ -234,27 +234,33 @@ void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
   });
 }
 
-// One frame of the brush tip in the tray: the film grows, the puddle goes.
+// A frame of the brush tip (its first child) in the tray: the film grows, the
+// puddle goes. The progress is the film's own alpha; the bar counts the cycles.
 void Baklava_3::BrushStep() {
-  PlayLoopIfSilent(mixingSound);
-  float u = currentOilLayerToBrush->color.a + 0.01f;
-  currentOilLayerToBrush->color = {1, 1, 1, u};
-  currentOilLayerToSpoil->color = {1, 1, 1, 1 - u};
-  if (u < 1) return;
-  selectedItem = nullptr;
-  Sound()->StopLoop();
-  HideHint();
-  Cheer();
-  MoveYTo(oilBrush, -5.14f, 1).WhenDone([this] {
+  ContinuousRow row;
+  row.target = trayObject;
+  row.contactAtPoint = true;
+  row.loop = mixingSound;
+  row.keepLoopOffContact = true;
+  row.doneAt = 1;
+  row.drivesBar = false;
+  row.fading = {currentOilLayerToSpoil};
+  row.fadeRate = 1;
+  row.mixture = currentOilLayerToBrush;
+  row.mixtureAlpha = ContinuousRow::MixtureAlpha::Value;
+  row.hideBar = false;
+  row.exitY = -5.14f;
+  row.whenGone = [this] {
     oilBrush->SetPosition({previousPosition.x, oilBrush->position().y, 0});
     Poof(fireworkPS, trayObject->object()->position());
     stop = false;
     isOilBrushToPaper = true;
     MoveYTo(pistaBowl, -1.12f, 1);
-  });
+  };
+  float u = currentOilLayerToBrush->color.a;
+  ContinuousStep(oilBrush, row, u);
 }
 
-// The bowl sweeps across the tray while the pistachios fall, then goes back.
 void Baklava_3::PourPistachios() {
   const Vec3 lip{-0.74f, -0.11f, 0};
   PourRow row;

@@ -148,52 +148,30 @@ void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
   Pour(item, row);
 }
 
-// Each frame the whisk touches the bowl is one beating step.
+// Each frame the whisk (the beater's second child) touches the bowl is one beating
+// step; the beater hums from its pick-up to its release, touching or not.
 void PavlovaCakeMaking_2::Beat() {
-  Animator* anim = BeaterAnimator();
-  auto* whisk = eggBeaterObject->GetChild(1)->GetComponent<BoxCollider>();
-  if (!plateCollider->bounds().Intersects(whisk->bounds())) {
-    KeepPlaying(anim, "EggBeater_NormalBeating");
-    return;
-  }
-  KeepPlaying(anim, "EggBeater_WhileBeating");
-  Vec3 p = selectedItem->position();
-  selectedItem->SetPosition({Clamp(p.x, -0.78f, 1.25f), Clamp(p.y, -0.89f, 1.16f), p.z});
-  float& v = currentFillAmountValue;
-  v += kBeatStep;
-  SetProgress(v);
-  const Color fading{1, 1, 1, 1 - 2 * v};
-  for (SpriteView* layer : {eggLayerOnPlate.get(), sugerLayerOnBowl.get(), lemonLayer.get(), vanillaLayer.get()})
-    layer->color = fading;
-  mixtureLayer->color = {1, 1, 1, 2 * v};
-  if (v < 0.5f) return;
-  // The mixture turns as it is beaten; past the last interval the beating is done.
-  struct Flip { float from, to; bool flipX; std::optional<bool> flipY; };
-  static constexpr Flip kFlips[] = {
+  ContinuousRow row;
+  row.target = plateCollider;
+  row.toolChild = 1;
+  row.clamp = ClampBox{-0.78f, 1.25f, -0.89f, 1.16f, true};
+  row.loop = eggBeatingSound;
+  row.keepLoopOffContact = true;
+  row.contactState = "EggBeater_WhileBeating";
+  row.idleState = "EggBeater_NormalBeating";
+  row.fading = {eggLayerOnPlate, sugerLayerOnBowl, lemonLayer, vanillaLayer};
+  row.mixture = mixtureLayer;
+  // The mixture turns as it is beaten.
+  row.bands = {
       {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true}, {0.7f, 0.8f, false, true},
       {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
   };
-  for (const Flip& f : kFlips) {
-    if (v > f.from && v < f.to) {
-      mixtureLayer->flipX = f.flipX;
-      if (f.flipY) mixtureLayer->flipY = *f.flipY;
-      return;
-    }
-  }
-  MixingDone();
-}
-
-void PavlovaCakeMaking_2::MixingDone() {
-  mixtureLayer->SetSprite(finalMixtureImage);
-  selectedItem = nullptr;  // stop stays set: the level takes no further press
-  Sound()->StopLoop();
-  HideHint();
-  loadingBarBg->SetActive(false);
-  Cheer();
-  MoveYTo(eggBeaterObject, -5.12f, 1).WhenDone([this] {
+  row.finalImage = &finalMixtureImage;
+  row.whenGone = [this] {
     Poof(magicPoofPS, PlatePosition());
     ShowNextButton();
-  });
+  };
+  ContinuousStep(eggBeaterObject, row, currentFillAmountValue);
 }
 
 void PavlovaCakeMaking_2::OnTouchEnded() {

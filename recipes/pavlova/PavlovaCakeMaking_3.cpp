@@ -73,30 +73,26 @@ void PavlovaCakeMaking_3::PourMixture() {
   Pour(plate, row);
 }
 
-// The progress lives in the bar itself: whatever it shows counts.
+// The spatula's own box spreads while it touches the tray. The progress lives in
+// the bar itself: whatever it shows counts, and the spread layer shows the same.
 void PavlovaCakeMaking_3::Spread() {
-  auto* blade = SpatulaObject->GetComponent<BoxCollider>();
-  if (!finalTrayCollider->bounds().Intersects(blade->bounds())) {
-    Sound()->StopLoop();
-    return;
-  }
-  // Restarting the loop on every contact frame would cut it to a stutter: keep it going.
-  PlayLoopIfSilent(mixturePouringSound);
-  loadingBarFillAmount->SetFillAmount(loadingBarFillAmount->fillAmount() + kSpreadStep);
-  finalMixtureLayerOnTray->color = {1, 1, 1, loadingBarFillAmount->fillAmount()};
-  if (finalMixtureLayerOnTray->color.a >= 1) SpreadingDone();
-}
-
-void PavlovaCakeMaking_3::SpreadingDone() {
-  selectedItem = nullptr;  // stop stays set: the level takes no further press
-  HideHint();
-  Sound()->StopLoop();
-  Cheer();
-  loadingBarBg->SetActive(false);
-  MoveYTo(SpatulaObject, -4.96f, 1).WhenDone([this] {
+  ContinuousRow row;
+  row.target = finalTrayCollider;
+  row.toolChild = -1;
+  row.loop = mixturePouringSound;
+  row.increment = kSpreadStep;
+  row.doneAt = 1;
+  row.eachFrame = [this](float) {
+    finalMixtureLayerOnTray->color = {1, 1, 1, loadingBarFillAmount->fillAmount()};
+  };
+  row.endOrder = ContinuousRow::EndOrder::HintFirst;
+  row.exitY = -4.96f;
+  row.whenGone = [this] {
     Poof(fireworkPS, {0, 0, 0});
     ShowNextButton();
-  });
+  };
+  float v = loadingBarFillAmount->fillAmount();
+  ContinuousStep(SpatulaObject, row, v);
 }
 
 void PavlovaCakeMaking_3::OnTouchEnded() { ReleaseSelected(); }

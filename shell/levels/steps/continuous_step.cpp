@@ -9,6 +9,11 @@ void KeepState(Animator* animator, const char* state) {
   if (animator && state && animator->currentState() != state) animator->Play(state);
 }
 
+Vec3 ToolPoint(SceneObject* tool, int child) {
+  SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
+  return part ? part->position() : tool->position();
+}
+
 BoxBounds ToolBounds(SceneObject* tool, int child) {
   SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
   auto* box = part ? part->GetComponent<BoxCollider>() : nullptr;
@@ -24,7 +29,9 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
                      : row.targetSprite ? row.targetSprite->bounds()
                                         : BoxBounds{};
   auto* animator = tool->GetComponent<Animator>();
-  if (!target.Intersects(ToolBounds(tool, row.toolChild))) {
+  const bool contact = row.contactAtPoint ? target.Contains(ToolPoint(tool, row.toolChild))
+                                           : target.Intersects(ToolBounds(tool, row.toolChild));
+  if (!contact) {
     if (row.animatorOnContact && animator) animator->SetEnabled(false);
     KeepState(animator, row.idleState);
     if (!row.keepLoopOffContact && Sound()) Sound()->StopLoop();
@@ -37,13 +44,14 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
   if (row.layerOnContact) SetSortingLayer(tool, row.layerOnContact);
   PlayLoopIfSilent(row.loop);
   v = v + row.increment;
-  SetProgress(v);
-  const Color fade{1, 1, 1, 1 - 2 * v};
+  if (row.drivesBar) SetProgress(v);
+  const Color fade{1, 1, 1, 1 - row.fadeRate * v};
   for (const Ref<SpriteView>& layer : row.fading)
     if (layer) layer->color = fade;
   if (row.mixture) {
     if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::Opaque) row.mixture->color = {1, 1, 1, 1};
     else if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::TwiceValue) row.mixture->color = {1, 1, 1, 2 * v};
+    else if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::Value) row.mixture->color = {1, 1, 1, v};
     ApplyFlipTable(row.mixture, v, row.bands);
   }
   if (row.eachFrame) row.eachFrame(v);
@@ -54,13 +62,16 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
 
 void LevelController::ContinuousStepDone(SceneObject* tool, const ContinuousRow& row) {
   if (row.mixture && row.finalImage) row.mixture->SetSprite(*row.finalImage);
-  if (Sound()) Sound()->StopLoop();
   selectedItem = nullptr;  // the tool is not snapped back; stop stays set
-  HideHint();
-  if (loadingBarBg) loadingBarBg->SetActive(false);
+  const bool hintFirst = row.endOrder == ContinuousRow::EndOrder::HintFirst;
+  if (hintFirst) HideHint();
+  if (Sound()) Sound()->StopLoop();
+  if (!hintFirst) HideHint();
+  if (row.hideBar && !hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
   if (row.layerAtEnd) SetSortingLayer(tool, row.layerAtEnd);
   if (row.atEnd) row.atEnd();
   Cheer();
+  if (row.hideBar && hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
   if (!row.toolLeaves) {
     if (row.whenGone) row.whenGone();
     return;

@@ -41,6 +41,7 @@ struct ContinuousRow {
   Ref<BoxCollider> target;              // the target's collider ...
   Ref<SpriteView> targetSprite;         // ... or its sprite's bounds
   int toolChild = 0;                    // the tool's child whose collider touches; -1: the tool's own
+  bool contactAtPoint = false;          // contact: the target's box holds that child's position (a brush tip)
   std::optional<ClampBox> clamp;
 
   // Sound: the loop starts when silent; off contact it stops unless keepLoopOffContact.
@@ -59,11 +60,13 @@ struct ContinuousRow {
   // Progress.
   float increment = 0.01f;
   float doneAt = 0.99f;  // the step is done when the value reaches this
+  bool drivesBar = true;  // the value is shown on the progress bar each frame
 
   // What the value drives.
-  std::vector<Ref<SpriteView>> fading;  // colour (1, 1, 1, 1 - 2v)
+  std::vector<Ref<SpriteView>> fading;  // colour (1, 1, 1, 1 - fadeRate v)
+  float fadeRate = 2;
   Ref<SpriteView> mixture;
-  enum class MixtureAlpha { Untouched, Opaque, TwiceValue };
+  enum class MixtureAlpha { Untouched, Opaque, TwiceValue, Value };
   MixtureAlpha mixtureAlpha = MixtureAlpha::TwiceValue;
   std::vector<FlipRow> bands;               // flips / pictures of the mixture by value
   std::function<void(float v)> eachFrame;   // the level's own extras of a frame of contact
@@ -73,6 +76,11 @@ struct ContinuousRow {
   // exitY (unless it stays); then whenGone.
   const Sprite* finalImage = nullptr;
   const char* layerAtEnd = nullptr;  // the tool's sorting layer as it leaves
+  bool hideBar = true;               // the progress bar is hidden (a level whose bar counts more keeps it)
+  // The order of the ending's first steps: loop off, hint hidden, bar hidden, cheer;
+  // or hint hidden, loop off, cheer, bar hidden.
+  enum class EndOrder { LoopFirst, HintFirst };
+  EndOrder endOrder = EndOrder::LoopFirst;
   bool toolLeaves = true;
   float exitY = -5.12f;
   float exitTime = 1;
