@@ -60,15 +60,8 @@ void Baklava_3::Start() {
 // --- helpers -----------------------------------------------------------------
 
 // The layering pick-up: the item jumps under the finger.
-void Baklava_3::Grab(SceneObject* item) {
-  selectedItem = item;
-  previousPosition = item->position();
-  stop = true;
-  item->SetPosition(location);
-  PauseTweens(item);
-  ShowHint(kLayerHintFrom, kLayerHintTo);
-  SetSortingLayer(item, "Drag_Layer");
-  offset = item->position() - PointerWorld();
+void Baklava_3::Grab(SceneObject* item, bool click) {
+  PickUp(item, {.hint = HintPath{kLayerHintFrom, kLayerHintTo}, .underFinger = true, .click = click});
 }
 
 // A clone of a template laid in the tray, drawn above every earlier layer.
@@ -96,27 +89,24 @@ void Baklava_3::OnTouchBegin() {
   if (!isPart1Done) {
     if (!isTissuePlaced) {
       if (SpriteHit(tissueBoxPlate)) {
-        Click();  // the grab of the new sheet makes no second click
+        Click();  // before the new sheet is shown; its grab makes no second click
         SceneObject* sheet = engine().world.Copy(tissuePaper, location);
         sheet->SetActive(true);
-        Grab(sheet);
+        Grab(sheet, false);
         return;
       }
     } else if (!isOilTouchToPaper) {
       if (SpriteHit(oilSpoon)) {
-        Click();
         Grab(oilSpoon);
         return;
       }
     } else if (!isOilBrushToPaper) {
       if (SpriteHit(oilBrush)) {
-        Click();
         Grab(oilBrush);
         return;
       }
     } else if (!isPistaDone) {
       if (SpriteHit(pistaBowl)) {
-        Click();
         Grab(pistaBowl);
         return;
       }

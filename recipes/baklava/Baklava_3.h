@@ -44,7 +44,7 @@ class Baklava_3 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
-  void Grab(SceneObject* item);
+  void Grab(SceneObject* item, bool click = true);
   bool TakeKnife();
   SpriteView* LayerInTray(SceneObject* source, Vec3 where);
   // Layering steps; each returns true when it ends the frame.

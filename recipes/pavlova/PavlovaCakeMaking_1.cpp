@@ -1,7 +1,6 @@
 // Pavlova level 1: line the tray, set the pot, trace the circle, pour the flour.
 #include "recipes/pavlova/PavlovaCakeMaking_1.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 #include "shell/services/ad_service.h"
 
 namespace ss {
@@ -59,15 +58,7 @@ void PavlovaCakeMaking_1::OnTouchBegin() {
 
 // Touching the box pulls the tissue out under the finger.
 void PavlovaCakeMaking_1::PullTissue() {
-  Click();
-  selectedItem = tissuePaper;
-  previousPosition = tissuePaper->position();
-  stop = true;
-  tissuePaper->SetPosition(location);
-  PauseTweens(tissuePaper);
-  ShowHint(kHintFrom, kHintTo, kHintAngle);
-  RaiseSortingOrder(tissuePaper, kLift);
-  offset = tissuePaper->position() - PointerWorld();
+  PickUp(tissuePaper, {.hint = HintPath{kHintFrom, kHintTo, kHintAngle}, .raiseOrder = kLift, .underFinger = true});
 }
 
 void PavlovaCakeMaking_1::OnTouchMoved() {

@@ -1,7 +1,6 @@
 // Pavlova level 2: egg, sugar, lemon and vanilla into the bowl, then beating.
 #include "recipes/pavlova/PavlovaCakeMaking_2.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 
 namespace ss {
 

@@ -1,7 +1,6 @@
 // Pavlova level 3: pour the mixture onto the tray and spread it with the spatula.
 #include "recipes/pavlova/PavlovaCakeMaking_3.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 
 namespace ss {
 

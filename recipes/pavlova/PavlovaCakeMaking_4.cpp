@@ -1,7 +1,6 @@
 // Pavlova level 4: bake, paint the cream, top with fruit; the recipe is complete.
 #include "recipes/pavlova/PavlovaCakeMaking_4.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 #include "platform/ui/button_call.h"
 
 namespace ss {

@@ -4,13 +4,11 @@
 
 namespace ss {
 
-namespace {
 ParticleEffect* ChildEffect(SceneObject* item, const char* child) {
   if (!item || !child) return nullptr;
   SceneObject* c = item->Find(child);
   return c ? c->GetComponent<ParticleEffect>() : nullptr;
 }
-}  // namespace
 
 void LevelController::Pour(SceneObject* item, const PourRow& row) {
   Ref<SceneObject> x = item;

@@ -14,6 +14,11 @@
 
 namespace ss {
 
+class SceneObject;
+
+// The particle effect on the item's child of that name (none when either is missing).
+ParticleEffect* ChildEffect(SceneObject* item, const char* child);
+
 struct PourRow {
   // The hop to the spot where it pours.
   Vec3 spot;
