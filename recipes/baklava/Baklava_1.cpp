@@ -136,14 +136,12 @@ void Baklava_1::StirStep() {
   row.fading = {sugerLayerOnBowl, lemonLayerOnBowl, waterLayerOnBowl};
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
+  // The syrup turns from the start, and changes its look just before halfway.
   row.bands = {
-      {0.0f, 0.1f, true, std::nullopt},  {0.1f, 0.2f, true, true},
-      {0.2f, 0.3f, false, true},         {0.3f, 0.4f, true, false},
-      {0.4f, 0.5f, false, false, &mixureChangeImage},
-      {0.5f, 0.6f, true, std::nullopt},  {0.6f, 0.7f, true, true},
-      {0.7f, 0.8f, false, true},         {0.8f, 0.9f, true, false},
-      {0.9f, 0.99f, false, false},
+      {0.0f, 0.1f, true, std::nullopt}, {0.1f, 0.2f, true, true}, {0.2f, 0.3f, false, true},
+      {0.3f, 0.4f, true, false},        {0.4f, 0.5f, false, false, &mixureChangeImage},
   };
+  row.bands.insert(row.bands.end(), TurnsFromHalfway().begin(), TurnsFromHalfway().end());
   row.finalImage = &finalMixtureImage;
   row.whenGone = [this] {
     stop = false;

@@ -181,24 +181,30 @@ void Baklava_3::LaySheet() {
   });
 }
 
-// The spoon tips its oil into the tray: a puddle grows on a clear film that the
-// brush will spread; the stream plays itself out and the spoon goes back to its bowl.
-void Baklava_3::PourOil() {
-  const Vec3 lip{-0.811f, -0.402f, 0};
+// Both pours into the tray: hop to the spot, tip, the stream and the contents run to
+// the lip while the stream plays itself out, tip back, back to where it was taken.
+PourRow Baklava_3::IntoTheTray(Vec3 spot, Vec3 lip, const SoundClipRef& loop) const {
   PourRow row;
-  row.spot = {-0.21f, 0.24f, 0};
+  row.spot = spot;
   row.tilt = kTilt;
   row.streamMove = lip;
   row.stopStream = false;
-  row.loop = oilPouringSound;
+  row.loop = loop;
   row.contentsMove = lip;
+  row.exit = PourRow::Exit::MoveBack;
+  row.back = previousPosition;
+  return row;
+}
+
+// The spoon tips its oil into the tray: a puddle grows on a clear film that the
+// brush will spread; then the spoon goes back to its bowl.
+void Baklava_3::PourOil() {
+  PourRow row = IntoTheTray({-0.21f, 0.24f, 0}, {-0.811f, -0.402f, 0}, oilPouringSound);
   row.fillTarget = [this] {
     currentOilLayerToBrush = LayerInTray(oilLayerOnTrayForBrushing, oilLayerOnTrayForBrushing->position());
     currentOilLayerToSpoil = LayerInTray(oilLayerOnTrayForSpoon, oilLayerOnTrayForSpoon->position());
     return ScaleTo(currentOilLayerToSpoil->object(), Vec3{1, 1, 1}, 2);
   };
-  row.exit = PourRow::Exit::MoveBack;
-  row.back = previousPosition;
   row.burst = fireworkPS;
   row.burstAt = PourRow::BurstAt::Point;
   row.burstPoint = trayObject->object()->position();
@@ -252,21 +258,12 @@ void Baklava_3::BrushStep() {
 }
 
 void Baklava_3::PourPistachios() {
-  const Vec3 lip{-0.74f, -0.11f, 0};
-  PourRow row;
-  row.spot = {-2.21f, 0.28f, 0};
-  row.tilt = kTilt;
-  row.streamMove = lip;
-  row.stopStream = false;
-  row.loop = cardimonPouringSound;
-  row.contentsMove = lip;
+  PourRow row = IntoTheTray({-2.21f, 0.28f, 0}, {-0.74f, -0.11f, 0}, cardimonPouringSound);
   row.whilePouring = [this] { MoveXTo(pistaBowl, 1.39f, 2); };
   row.fillTarget = [this] {
     currentPistaLayer = LayerInTray(pistaLayerOnTray, oilLayerOnTrayForBrushing->position());
     return ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2);
   };
-  row.exit = PourRow::Exit::MoveBack;
-  row.back = previousPosition;
   row.burstSound = false;  // no burst here
   row.done = [this] { PistaBowlBack(pistaBowl); };
   SceneObject* bowl = TakeOutOfDrag();

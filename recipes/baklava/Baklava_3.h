@@ -50,6 +50,7 @@ class Baklava_3 : public LevelController {
   // Layering steps; each returns true when it ends the frame.
   bool LayeringStep();
   void LaySheet();
+  PourRow IntoTheTray(Vec3 spot, Vec3 lip, const SoundClipRef& loop) const;
   void PourOil();
   void OilSpoonBack(Ref<SceneObject> spoon);
   void BrushStep();

@@ -49,25 +49,10 @@ void Baklava_4::PutTrayIntoOven() {
 }
 
 ApplianceRow Baklava_4::Oven() const {
-  ApplianceRow oven;
-  oven.body = ovenObject;
-  oven.openDoor = ovenOpenDoor;
-  oven.closeDoor = ovenCloseDoor;
-  oven.bar = ovenLoadingBarFill;
-  oven.onButton = ovenOnButton;
-  oven.offButton = ovenOffButton;
-  oven.dish = trayObject;
-  oven.hum = ovenWorkingSound;
-  // The tray tips back into the oven; the burst at the oven; the hint at the on button.
-  oven.loadScale = 0.7f;
-  oven.loadPosition = {0.029f, -0.745f, 0};
-  oven.loadRotation = {41.48f, 0, 0};
-  oven.loadBurst = magicPoofPS;
-  oven.onHintFrom = {-0.937f, 1.199f, 0};
-  oven.onHintTo = {-0.937f, 1.306f, 0};
+  ApplianceRow oven = TrayInSharedOven(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton,
+                                       ovenOffButton, trayObject, ovenWorkingSound);
+  oven.loadBurst = magicPoofPS;  // at the oven
   oven.bakedChild = "cookedLayer";
-  oven.offHintFrom = {0.932f, 1.199f, 0};
-  oven.offHintTo = {0.932f, 1.306f, 0};
   oven.outScale = 0.88f;
   oven.unloadBurst = fireworkPS;
   return oven;

@@ -160,11 +160,7 @@ void PavlovaCakeMaking_2::Beat() {
   row.idleState = "EggBeater_NormalBeating";
   row.fading = {eggLayerOnPlate, sugerLayerOnBowl, lemonLayer, vanillaLayer};
   row.mixture = mixtureLayer;
-  // The mixture turns as it is beaten.
-  row.bands = {
-      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true}, {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
-  };
+  row.bands = TurnsFromHalfway();  // the mixture turns as it is beaten
   row.finalImage = &finalMixtureImage;
   row.whenGone = [this] {
     Poof(magicPoofPS, PlatePosition());

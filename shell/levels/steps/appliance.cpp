@@ -3,6 +3,29 @@
 
 namespace ss {
 
+ApplianceRow TrayInSharedOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
+                              Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
+                              Ref<SceneObject> tray, SoundClipRef hum) {
+  ApplianceRow oven;
+  oven.body = body;
+  oven.openDoor = openDoor;
+  oven.closeDoor = closeDoor;
+  oven.bar = bar;
+  oven.onButton = onButton;
+  oven.offButton = offButton;
+  oven.dish = tray;
+  oven.hum = hum;
+  // The tray tips back into the oven; the hints sit just below the buttons.
+  oven.loadScale = 0.7f;
+  oven.loadPosition = {0.029f, -0.745f, 0};
+  oven.loadRotation = {41.48f, 0, 0};
+  oven.onHintFrom = {-0.937f, 1.199f, 0};
+  oven.onHintTo = {-0.937f, 1.306f, 0};
+  oven.offHintFrom = {0.932f, 1.199f, 0};
+  oven.offHintTo = {0.932f, 1.306f, 0};
+  return oven;
+}
+
 Vec3 LevelController::BurstPlace(ApplianceRow::BurstAt at, const ApplianceRow& a) const {
   switch (at) {
     case ApplianceRow::BurstAt::Body: return a.body ? a.body->object()->position() : Vec3{};

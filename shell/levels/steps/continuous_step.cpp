@@ -79,6 +79,14 @@ void LevelController::ContinuousStepDone(SceneObject* tool, const ContinuousRow&
   MoveYTo(tool, row.exitY, row.exitTime).WhenDone(row.whenGone);
 }
 
+const std::vector<FlipRow>& TurnsFromHalfway() {
+  static const std::vector<FlipRow> bands = {
+      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
+      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
+  };
+  return bands;
+}
+
 void LevelController::ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table) {
   if (!layer) return;
   for (const FlipRow& r : table) {

@@ -29,6 +29,10 @@ struct FlipRow {
   const Sprite* sprite = nullptr;
 };
 
+// The bands of a mixture that turns as it is beaten from halfway on: flipped across,
+// then upside down too, then back, a tenth of the value each, the last up to 0.99.
+const std::vector<FlipRow>& TurnsFromHalfway();
+
 // The clamp box of the held tool.
 struct ClampBox {
   float minX, maxX, minY, maxY;
