@@ -59,6 +59,17 @@ class Outputs {
   Engine& e_;
 };
 
+// Whether writing to `out` would replace the preference file or a photo.
+bool OverwritesSavedData(const std::filesystem::path& out, const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(out, ec), ec);
+  const std::filesystem::path data = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir, ec), ec);
+  if (target == data / "prefs.json") return true;
+  const std::filesystem::path photos = data / "screenshots";
+  auto [end, at] = std::mismatch(photos.begin(), photos.end(), target.begin(), target.end());
+  return end == photos.end();
+}
+
 }  // namespace
 
 int RunGame(const Options& opt, const char* argv0) {
@@ -83,6 +94,24 @@ int RunGame(const Options& opt, const char* argv0) {
     replay.emplace(std::move(events), opt.replay);
   }
 
+  std::filesystem::path dataDir = opt.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(opt.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!std::filesystem::is_directory(dataDir, ec)) {
+    Say(dataDir.string() + ": cannot make the data folder");
+    return 1;
+  }
+  e.dataDir = dataDir;
+  // An output must not land on the saved data: the preferences or the photos.
+  std::vector<std::string> outputs = {opt.trace};
+  for (auto& c : opt.captures) outputs.push_back(c.file);
+  for (auto& d : opt.dumps) outputs.push_back(d.file);
+  for (const std::string& out : outputs)
+    if (!out.empty() && OverwritesSavedData(out, dataDir)) {
+      Say(out + ": is the game's saved data (in " + dataDir.string() + "); choose another file");
+      return 2;
+    }
+
   TraceFile trace;
   if (!opt.trace.empty()) {
     if (!trace.Open(opt.trace, &err)) {
@@ -97,14 +126,6 @@ int RunGame(const Options& opt, const char* argv0) {
     e.trace.Emit("log", std::move(fields));
   };
 
-  std::filesystem::path dataDir = opt.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(opt.dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (!std::filesystem::is_directory(dataDir, ec)) {
-    Say(dataDir.string() + ": cannot make the data folder");
-    return 1;
-  }
-  e.dataDir = dataDir;
   e.prefs.Open(dataDir / "prefs.json");
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
 
@@ -140,7 +161,7 @@ int RunGame(const Options& opt, const char* argv0) {
 
   std::unique_ptr<AutoPlayer> player;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);
-  Outputs outputs(e);
+  Outputs files(e);
   DrawList list;
   std::vector<uint8_t> pixels;
   // Headless in real time, or a window that cannot wait for the display, keeps 60 fps itself.
@@ -175,7 +196,7 @@ int RunGame(const Options& opt, const char* argv0) {
     for (auto& d : opt.dumps)
       if (d.frame == frame) {
         std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (!outputs.Write(d.file, std::vector<uint8_t>(text.begin(), text.end()))) status = 1;
+        if (!files.Write(d.file, std::vector<uint8_t>(text.begin(), text.end()))) status = 1;
       }
     for (auto& c : opt.captures)
       if (c.frame == frame) {
@@ -185,13 +206,13 @@ int RunGame(const Options& opt, const char* argv0) {
             !host::EncodeImage(pixels, list.width, list.height, format, 90, &encoded, &err)) {
           Say(c.file + ": cannot capture frame " + std::to_string(frame) + (err.empty() ? "" : ": " + err));
           status = 1;
-        } else if (!outputs.Write(c.file, encoded)) {
+        } else if (!files.Write(c.file, encoded)) {
           status = 1;
         }
       }
     if (!opt.headless) sdl.Present(list);
     else if (capture) sdl.renderer().EndFrame();
-    trace.Flush();
+    if (!trace.Flush()) break;
 
     if (e.quitRequested()) break;
     ++frame;
@@ -237,7 +258,10 @@ int RunGame(const Options& opt, const char* argv0) {
   e.host = {};
   e.openUrl = nullptr;
   e.Reset();  // scenes and sound go before the window and the device
-  trace.Close();
+  if (!trace.Close()) {
+    Say(opt.trace + ": cannot write the trace file (is the disk full?); the trace is cut short");
+    status = 1;
+  }
   return status;
 }
 

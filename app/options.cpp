@@ -46,8 +46,13 @@ int ParseOptions(int argc, char** argv, Options* out) {
   std::string frames, seed;
 
   app.add_flag("--headless", out->headless, "No window and no sound device; drawing goes to an off-screen picture");
-  app.add_option("--data-dir", out->dataDir, "Folder for saved data (preferences, screenshots)")->type_name("DIR");
-  app.add_option("--scene", out->scene, "Start in this scene instead of the main menu")->type_name("NAME");
+  auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); };
+  app.add_option("--data-dir", out->dataDir, "Folder for saved data (preferences, screenshots)")
+      ->type_name("DIR")
+      ->check(notEmpty, "");
+  app.add_option("--scene", out->scene, "Start in this scene instead of the main menu")
+      ->type_name("NAME")
+      ->check(notEmpty, "");
   app.add_option("--frames", frames, "Quit after N frames")
       ->type_name("N")
       ->check([](const std::string& v) { return Whole(v, 1) ? "" : "expected a whole number of 1 or more, got \"" + v + "\""; },

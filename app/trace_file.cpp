@@ -18,11 +18,11 @@ bool TraceFile::Open(const std::string& path, std::string* error) {
 }
 
 void TraceFile::Write(const nlohmann::json& record) {
-  if (!f_) return;
+  if (!f_ || failed_) return;
   // Invalid UTF-8 in a log line must not end the run.
   std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), f_);
+  if (std::fwrite(line.data(), 1, line.size(), f_) != line.size()) failed_ = true;
 }
 
 }  // namespace ss::app

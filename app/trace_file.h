@@ -14,16 +14,21 @@ class TraceFile {
   ~TraceFile() { Close(); }
   bool Open(const std::string& path, std::string* error);
   void Write(const nlohmann::json& record);
-  void Flush() {
-    if (f_) std::fflush(f_);
+  // False once a write or a flush has failed (a full disk): the trace is cut.
+  bool Flush() {
+    if (f_ && std::fflush(f_) != 0) failed_ = true;
+    return !failed_;
   }
-  void Close() {
-    if (f_) std::fclose(f_);
+  bool failed() const { return failed_; }
+  bool Close() {
+    if (f_ && std::fclose(f_) != 0) failed_ = true;
     f_ = nullptr;
+    return !failed_;
   }
 
  private:
   std::FILE* f_ = nullptr;
+  bool failed_ = false;
 };
 
 }  // namespace ss::app

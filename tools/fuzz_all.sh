@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the three file readers with libFuzzer (clang 14, AddressSanitizer and
-# UndefinedBehaviorSanitizer): the scene loader, the preference file reader and
-# the replay file reader, 1,000,000 inputs each by default, the three at once.
+# Fuzzes the file readers with libFuzzer (clang 14, AddressSanitizer and
+# UndefinedBehaviorSanitizer): the scene loader, the preference file reader, the
+# replay file reader, the WAV reader and the sprite decoder (SVG, PNG, JPEG),
+# 1,000,000 inputs each by default, all at once.
 # Each starts from its small corpus of real files (tests/fuzz/corpus/<target>);
 # what it finds new goes to build-fuzz/corpus/<target>, and any crashing,
 # hanging or sanitizer-tripping input to build-fuzz/artifacts/<target>/. Copy
@@ -14,7 +15,7 @@ runs=${1:-1000000}
 max=${2:-3600}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(scene_loader prefs replay)
+[[ ${#targets[@]} -gt 0 ]] || targets=(scene_loader prefs replay wav image)
 build=${FUZZ_BUILD:-build-fuzz}
 
 # UndefinedBehaviorSanitizer's checks one by one: all of "undefined" but "function",
@@ -27,7 +28,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DSUGARSPOON_SANITIZE="address,$ubsan" \
-    -DSUGARSPOON_FUZZ=ON -DSUGARSPOON_BUILD_APP=OFF -DSUGARSPOON_BUILD_BENCH=OFF \
+    -DSUGARSPOON_FUZZ=ON -DSUGARSPOON_BUILD_BENCH=OFF \
     -DCMAKE_PROJECT_INCLUDE="$PWD/tests/fuzz/attach.cmake" >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 fi
@@ -46,8 +47,11 @@ for t in "${targets[@]}"; do
   dict=()
   [[ -f tests/fuzz/$t.dict ]] && dict=(-dict="tests/fuzz/$t.dict")
   n=$(procs_of "$t")
+  # The targets are built where their CMake folder puts them (build-fuzz/tests/fuzz/ or the top).
+  exe=$(find "$build" -name "fuzz_$t" -type f -perm -u+x | head -n 1)
+  [[ -n "$exe" ]] || { echo "fuzz_$t: not built in $build" >&2; exit 1; }
   for ((k = 0; k < n; k++)); do
-    "$build/fuzz_$t" -runs=$(( runs / n )) -seed=$(( k + 1 )) -max_total_time="$max" -timeout=10 \
+    "$exe" -runs=$(( runs / n )) -seed=$(( k + 1 )) -max_total_time="$max" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" \
       "$build/corpus/$t" "tests/fuzz/corpus/$t" >"$build/fuzz_$t.$k.log" 2>&1 &
     pids+=($!)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# ThreadSanitizer over the tests that involve threads: the ads SDK's event thread
-# (ads_sdk_tests) and the screenshot writer (shell_tests' ScreenRecorder cases).
-# Any race report fails the run.
+# ThreadSanitizer over what involves threads: the ads SDK's event thread
+# (ads_sdk_tests), the screenshot writer (shell_tests' ScreenRecorder cases) and
+# the image decoder's thread pool (a headless run of the game with captures, which
+# rasterises a whole scene's sprites on several threads). Any race report fails the run.
 #   tools/tsan_tests.sh [-jN]                  (default -j2)
 # Build folder: $SUGARSPOON_TSAN_BUILD, default build-tsan.
 set -euo pipefail
@@ -10,11 +11,11 @@ jobs=${1:--j2}
 build=${SUGARSPOON_TSAN_BUILD:-build-tsan}
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUGARSPOON_SANITIZE=thread \
-    -DSUGARSPOON_BUILD_APP=OFF -DSUGARSPOON_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
+    -DSUGARSPOON_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 fi
 targets=()
-for t in ads_sdk_tests shell_tests; do
+for t in ads_sdk_tests shell_tests sugarspoon; do
   ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$t:" && targets+=("$t")
 done
 [[ ${#targets[@]} -gt 0 ]] || { echo "tsan: no threaded test suite in this tree yet"; exit 0; }
@@ -23,6 +24,13 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 status=0
 for t in "${targets[@]}"; do
   exe=$(find "$build" -name "$t" -type f -perm -u+x | head -1)
+  if [[ $t == sugarspoon ]]; then
+    out=$(mktemp -d)
+    "$exe" --headless --fixed-step --seed 1 --scene 4.PavlovaCakeMaking_4 --frames 130 --data-dir "$out/data" \
+      --capture 1:"$out/a.png" --capture 60:"$out/b.jpg" --capture 120:"$out/c.png" || status=1
+    rm -rf "$out"
+    continue
+  fi
   filter='*'
   [[ $t == shell_tests ]] && filter='*ScreenRecorder*'  # the shell's only thread: the screenshot writer
   "$exe" --gtest_filter="$filter" --gtest_brief=1 || status=1

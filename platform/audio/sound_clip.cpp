@@ -42,6 +42,10 @@ SoundClipRef LoadWav(const std::string& path, std::string* error) {
     return nullptr;
   }
   std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseWav(b, path, error);
+}
+
+SoundClipRef ParseWav(const std::vector<unsigned char>& b, const std::string& path, std::string* error) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) {
     *error = path + ": not a WAV file";
     return nullptr;

@@ -29,5 +29,7 @@ using SoundClipRef = std::shared_ptr<SoundClip>;
 
 // Reads a RIFF WAV file (PCM 8/16-bit); on failure returns none and says why.
 SoundClipRef LoadWav(const std::string& path, std::string* error);
+// The same from the file's bytes; `path` names it in the error.
+SoundClipRef ParseWav(const std::vector<unsigned char>& bytes, const std::string& path, std::string* error);
 
 }  // namespace ss

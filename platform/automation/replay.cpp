@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,16 +23,6 @@ std::vector<std::string> Words(const std::string& s) {
   return out;
 }
 
-bool Number(const std::string& s, float* out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  float v = std::strtof(s.c_str(), &end);
-  if (errno || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
-
 bool WholeNumber(const std::string& s, long long* out) {
   if (s.empty() || s.size() > 15) return false;
   long long v = 0;
@@ -41,15 +32,6 @@ bool WholeNumber(const std::string& s, long long* out) {
   }
   *out = v;
   return true;
-}
-
-// The three target forms; the object and field names are checked when the frame comes.
-bool TargetWellFormed(const std::vector<std::string>& w) {
-  float x, y;
-  if (w.size() == 1 && w[0].size() > 1 && w[0][0] == '@') return true;
-  if (w.size() == 2) return Number(w[0], &x) && Number(w[1], &y);
-  if (w.size() == 3 && w[0] == "px") return Number(w[1], &x) && Number(w[2], &y);
-  return false;
 }
 
 std::string Join(const std::vector<std::string>& w, size_t from) {
@@ -68,7 +50,7 @@ bool ParseReplay(const std::string& text, const std::string& file, std::vector<R
   int lineNo = 0;
   long long lastFrame = 0;
   auto fail = [&](const std::string& what) {
-    *error = file + ":" + std::to_string(lineNo) + ": " + what;
+    *error = file + ":" + std::to_string(lineNo) + ": " + what;  // `what` echoes input through EchoInput
     out->clear();
     return false;
   };
@@ -77,10 +59,10 @@ bool ParseReplay(const std::string& text, const std::string& file, std::vector<R
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
     std::vector<std::string> w = Words(raw);
     if (w.empty()) continue;
-    if (w.size() < 2) return fail("expected \"FRAME ACTION [TARGET]\", got \"" + Join(w, 0) + "\"");
+    if (w.size() < 2) return fail("expected \"FRAME ACTION [TARGET]\", got \"" + EchoInput(Join(w, 0)) + "\"");
     ReplayEvent ev;
     ev.line = lineNo;
-    if (!WholeNumber(w[0], &ev.frame)) return fail("frame \"" + w[0] + "\" is not a whole number of 0 or more");
+    if (!WholeNumber(w[0], &ev.frame)) return fail("frame \"" + EchoInput(w[0]) + "\" is not a whole number of 0 or more");
     if (ev.frame < lastFrame)
       return fail("frame " + w[0] + " comes after frame " + std::to_string(lastFrame) +
                   "; frames must not go backwards");
@@ -89,14 +71,15 @@ bool ParseReplay(const std::string& text, const std::string& file, std::vector<R
     else if (a == "move") ev.action = ReplayEvent::Move;
     else if (a == "up") ev.action = ReplayEvent::Up;
     else if (a == "back") ev.action = ReplayEvent::Back;
-    else return fail("unknown action \"" + a + "\" (expected down, move, up or back)");
+    else return fail("unknown action \"" + EchoInput(a) + "\" (expected down, move, up or back)");
     std::vector<std::string> target(w.begin() + 2, w.end());
     if (target.empty() && (ev.action == ReplayEvent::Down || ev.action == ReplayEvent::Move))
       return fail(a + " needs a target: \"x y\", \"px X Y\" or \"@path\"");
     if (!target.empty() && ev.action == ReplayEvent::Back) return fail("back takes no target");
-    if (!target.empty() && !TargetWellFormed(target))
-      return fail("cannot read target \"" + Join(target, 0) + "\" (expected \"x y\", \"px X Y\" or \"@path\")");
     ev.target = Join(target, 0);
+    TargetForm form;
+    std::string why;
+    if (!target.empty() && !ParseTarget(ev.target, &form, &why)) return fail(why);
     lastFrame = ev.frame;
     out->push_back(std::move(ev));
   }
@@ -104,6 +87,11 @@ bool ParseReplay(const std::string& text, const std::string& file, std::vector<R
 }
 
 bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>* out, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {  // a folder opens, and reads as nothing
+    *error = path + ": cannot read the replay file (not a file)";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot read the replay file";

@@ -9,15 +9,26 @@
 //   {"rub": TARGET, "over": TARGET, "grip": "Path", "until_inactive": "Path" | "until_field": ..., "equals": V}
 //        press on the item, keep its grip point circling over the target until the condition holds
 //   {"hold": TARGET, "seconds": S}                        press and keep holding, then release
-// TARGET is "x y" (world) or "@Path" / "@Class.field" / "@Class.list[i]"; an object
-// target means the centre of its box collider, else of its sprite, else its position.
+//   {"finish": true}                                      the whole play is over: the player stops
+//        here (the map's walkthrough ends a run this way once the last recipe is done)
+//   {"repeat": N, "steps": [...]}                         the inner steps N times
+//   {"for_each": "@Class.listField", "as": "item", "steps": [...]}
+//        the inner steps once per element of the list; "@item" names the element's
+//        object, "@item/Child" a child of it (see walkthrough.h)
+// TARGET is "x y" (world) or "@Path" / "@Class.field" / "@Class.list[i]" (and "/Child"
+// after a field); an object target means the centre of its box collider, else of its
+// sprite, else its position. A Path (wait_active, grip, ...) may also be any "@" target.
 // Any step may carry "if_pref": KEY and/or "unless_pref": KEY: it is skipped unless the
 // preference KEY holds 1 (or unless it does not).
 // Every wait has "max_seconds" (default 30): past it the player gives up with a log line.
+// The whole file is checked when the scene starts: a step of no known kind or a field of
+// the wrong type stops the player with an error naming the file, the step and the field.
 // assets/walkthroughs/interrupts/always.json lists what the player deals with whenever
 // it shows, in any scene, between gestures: {"interrupts": [{"when_active": PATH, "tap": TARGET}]}
 // (a full-screen test ad's close button, for example).
 #include "platform/autoplay/auto_player.h"
+
+#include "platform/autoplay/walkthrough.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +49,8 @@ struct AutoPlayer::Impl {
   Engine& e;
   int sceneId = -1;
   std::string scene;
-  json steps = json::array();
-  size_t index = 0;
+  StepCursor cursor;
+  bool settled = false;    // the cursor stands on the step to play
   int frame = 0;           // frames spent in the current step
   double stepStart = 0;    // game time the step began
   bool done = false;
@@ -73,13 +84,20 @@ struct AutoPlayer::Impl {
     pointer = world;
   }
 
+  // A Path field: an object path, or any "@" target.
+  SceneObject* Object(const json& path) {
+    const std::string& p = path.get_ref<const std::string&>();
+    std::string err;
+    return p[0] == '@' ? ResolveTargetObject(p, &err) : e.world.FindPath(p);
+  }
+
   bool Condition(const json& step, const char* activeKey, const char* inactiveKey, const char* fieldKey) {
     if (step.contains(activeKey)) {
-      SceneObject* o = e.world.FindPath(step[activeKey].get<std::string>());
+      SceneObject* o = Object(step[activeKey]);
       return o && o->activeInHierarchy();
     }
     if (step.contains(inactiveKey)) {
-      SceneObject* o = e.world.FindPath(step[inactiveKey].get<std::string>());
+      SceneObject* o = Object(step[inactiveKey]);
       return !o || !o->activeInHierarchy();
     }
     if (step.contains(fieldKey)) {
@@ -93,37 +111,70 @@ struct AutoPlayer::Impl {
     const auto& loaded = e.loadedScenes();
     sceneId = loaded.back().id;
     scene = loaded.back().name;
-    index = 0;
     frame = 0;
     stepStart = e.clock.time;
     idleAfterLast = false;
+    cursor.Start(json::array());
+    settled = false;  // the scene's scripts start this frame; lists are read from the next
     std::string text, err;
     if (!e.assets.ReadText("walkthroughs/" + scene + ".json", &text, &err)) {
       Log("Autoplay: no walkthrough for " + scene + "; stopping here");
       done = true;
       return;
     }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("steps") || !doc["steps"].is_array()) {
-      LogError("assets/walkthroughs/" + scene + ".json: expected {\"steps\": [...]}");
+    json steps;
+    if (!ParseWalkthrough(text, "assets/walkthroughs/" + scene + ".json", &steps, &err)) {
+      LogError("Autoplay: " + err);
       done = true;
       return;
     }
-    steps = doc["steps"];
+    cursor.Start(std::move(steps));
     Log("Autoplay: playing " + scene);
+  }
+
+  // Puts the cursor on the step to play; a walkthrough played to its end is complete.
+  bool Settle() {
+    if (settled) return true;
+    StepCursor::Hooks hooks;
+    hooks.skip = [&](const json& st) {
+      return (st.contains("if_pref") && e.prefs.GetInt(st["if_pref"].get<std::string>()) != 1) ||
+             (st.contains("unless_pref") && e.prefs.GetInt(st["unless_pref"].get<std::string>()) == 1);
+    };
+    hooks.listSize = [&](const std::string& list, size_t* count, std::string* why) {
+      json v;
+      if (!ReadScriptField(list, &v)) {
+        *why = "no script field " + list;
+        return false;
+      }
+      if (!v.is_array()) {
+        *why = "@" + list + " is not a list but " + v.dump();
+        return false;
+      }
+      *count = v.size();
+      return true;
+    };
+    std::string err;
+    if (!cursor.Settle(hooks, &err)) {
+      Fail(err);
+      return false;
+    }
+    settled = true;
+    if (cursor.done()) completed.push_back(scene);
+    return true;
   }
 
   std::vector<std::string> completed;
 
   void Next() {
-    ++index;
-    if (index == steps.size()) completed.push_back(scene);
+    cursor.Next();
+    settled = false;
     frame = 0;
     stepStart = e.clock.time;
+    Settle();
   }
 
   void Fail(const std::string& why) {
-    LogError("Autoplay: " + scene + ": step " + std::to_string(index + 1) + ": " + why);
+    LogError("Autoplay: " + scene + ": " + cursor.label() + ": " + why);
     done = true;
   }
 
@@ -134,13 +185,15 @@ struct AutoPlayer::Impl {
     std::string text, err;
     interrupts = json::array();
     if (!e.assets.ReadText("walkthroughs/interrupts/always.json", &text, &err)) return;
-    json doc = json::parse(text, nullptr, false);
-    if (!doc.is_discarded() && doc.contains("interrupts") && doc["interrupts"].is_array()) interrupts = doc["interrupts"];
+    json list;
+    if (ParseInterrupts(text, "assets/walkthroughs/interrupts/always.json", &list, &err)) interrupts = list;
+    else LogError("Autoplay: " + err);
   }
 
   bool MidGesture() const {
-    if (index >= steps.size() || frame == 0) return false;
-    const json& st = steps[index];
+    const json* cur = cursor.current();
+    if (!settled || !cur || frame == 0) return false;
+    const json& st = *cur;
     return st.contains("tap") || st.contains("drag") || st.contains("rub") || st.contains("hold");
   }
 
@@ -154,7 +207,7 @@ struct AutoPlayer::Impl {
     }
     if (MidGesture()) return false;
     for (const json& it : interrupts) {
-      SceneObject* o = e.world.FindPath(it.value("when_active", ""));
+      SceneObject* o = Object(it["when_active"]);
       Vec3 p;
       if (!o || !o->activeInHierarchy() || !Point(it["tap"], &p)) continue;
       Send(in, PointerEvent::Down, p);
@@ -180,7 +233,8 @@ struct AutoPlayer::Impl {
         return;
       }
     }
-    if (index >= steps.size()) {
+    if (!Settle()) return;
+    if (cursor.done()) {
       // Waiting for the next scene; give up after a while.
       if (e.clock.time - stepStart > 30) {
         Log("Autoplay: " + scene + " finished and no further scene came");
@@ -188,17 +242,20 @@ struct AutoPlayer::Impl {
       }
       return;
     }
-    const json& st = steps[index];
-    if (frame == 0 && ((st.contains("if_pref") && e.prefs.GetInt(st["if_pref"].get<std::string>()) != 1) ||
-                       (st.contains("unless_pref") && e.prefs.GetInt(st["unless_pref"].get<std::string>()) == 1))) {
-      Next();
-      return;
-    }
+    const json& st = *cursor.current();
     double elapsed = e.clock.time - stepStart;
     double limit = st.value("max_seconds", 30.0);
-    status = scene + ": step " + std::to_string(index + 1) + " " + st.dump();
+    status = scene + ": " + cursor.label() + " " + st.dump();
     Vec3 p;
-    if (st.contains("wait_seconds")) {
+    if (st.contains("finish")) {
+      if (st["finish"].get<bool>()) {
+        Log("Autoplay: " + scene + ": the game is played to its end");
+        completed.push_back(scene);
+        done = true;
+        return;
+      }
+      Next();
+    } else if (st.contains("wait_seconds")) {
       if (elapsed >= st["wait_seconds"].get<double>()) Next();
     } else if (st.contains("wait_field") || st.contains("wait_active") || st.contains("wait_inactive")) {
       if (Condition(st, "wait_active", "wait_inactive", "wait_field")) Next();
@@ -268,7 +325,7 @@ struct AutoPlayer::Impl {
       Vec3 grip = pointer;
       std::string err;
       if (st.contains("grip")) {
-        if (SceneObject* g = e.world.FindPath(st["grip"].get<std::string>())) grip = g->position();
+        if (SceneObject* g = Object(st["grip"])) grip = g->position();
       } else if (SceneObject* item = ResolveTargetObject(st["rub"].get<std::string>(), &err)) {
         grip = item->position();
       }

@@ -34,6 +34,12 @@ json Value(FieldRef ref) {
       ref);
 }
 
+}  // namespace
+
+json FieldValueJson(FieldRef ref) { return Value(ref); }
+
+namespace {
+
 struct Dumper : FieldVisitor {
   json* out;
   void Visit(const char* name, FieldRef ref, bool) override { (*out)[name] = Value(ref); }

@@ -4,9 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/fields.h"
+
 namespace ss {
 
 class Engine;
 nlohmann::json DumpState(const Engine& e);
+
+// One field's value as the dump writes it (object references as paths).
+nlohmann::json FieldValueJson(FieldRef ref);
 
 }  // namespace ss

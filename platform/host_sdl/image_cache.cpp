@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -101,7 +102,16 @@ const std::string* ImageCache::FileBytes(const std::string& image) {
 }
 
 SDL_Surface* ImageCache::Decode(const std::string& bytes, bool vector, int w, int h, std::string* error) {
+  // SDL gives no stream over no bytes (nor over more than an int can count).
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    *error = bytes.empty() ? "the file is empty" : "the file is too large";
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
   SDL_Surface* s = vector ? IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h)) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   if (!s) {

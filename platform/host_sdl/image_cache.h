@@ -36,6 +36,9 @@ class ImageCache {
     return e ? e->texture : nullptr;
   }
   const Entry* Lookup(const std::string& image, float w, float h);
+  // Thread-safe: decodes a file's bytes (SVG rasterised at w x h, else PNG or JPEG at
+  // its own size) into an RGBA32 surface, or says why not.
+  static SDL_Surface* Decode(const std::string& bytes, bool vector, int w, int h, std::string* error);
   // Rasterises, on several threads, every image of `wanted` (image, w, h) that is
   // not cached yet, so a new scene's first frame does not draw them one by one.
   struct Want {
@@ -64,8 +67,6 @@ class ImageCache {
   const Entry* Insert(const std::string& image, SDL_Surface* rgba);
   const std::string* FileBytes(const std::string& image);
   static bool IsVector(const std::string& image);
-  // Thread-safe: decodes bytes into an RGBA32 surface, or says why not.
-  static SDL_Surface* Decode(const std::string& bytes, bool vector, int w, int h, std::string* error);
   void Evict();
 
   SDL_Renderer* renderer_;

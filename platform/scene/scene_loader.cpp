@@ -149,7 +149,7 @@ class Builder {
   json Expand(const json& entry, const Ctx& c, int depth = 0) {
     if (!entry.is_object()) c.Fail("object entry: expected an object");
     if (!entry.contains("prefab")) return entry;
-    if (depth > 8) c.Fail("prefab: shared pieces include each other too deeply");
+    if (depth > 8) c.Fail("prefab: shared pieces nested too deep (more than 8 levels)");
     std::string rel = Str(entry["prefab"], c, "prefab");
     std::string text, err;
     if (!e_.assets.ReadText("scenes/" + rel, &text, &err)) c.Fail("prefab \"" + rel + "\": " + err);
@@ -184,9 +184,19 @@ class Builder {
     }
   }
 
-  void BuildObject(const json& raw, SceneObject* parent, const std::string& parentPath) {
+  // Deeper trees than any kitchen needs are refused before they cost stack or time.
+  static constexpr int kMaxObjectDepth = 64;
+
+  void BuildObject(const json& raw, SceneObject* parent, const std::string& parentPath, int depth = 1) {
     Ctx c0{file_, parentPath};
-    json j = Expand(raw, c0);
+    if (depth > kMaxObjectDepth)
+      c0.Fail("children: objects nested too deep (more than " + std::to_string(kMaxObjectDepth) + " levels)");
+    // Only a shared piece needs a merged copy; a plain entry is read where it stands
+    // (copying every subtree at every level would make deep trees quadratic).
+    json expanded;
+    if (raw.is_object() && raw.contains("prefab")) expanded = Expand(raw, c0);
+    else if (!raw.is_object()) c0.Fail("object entry: expected an object");
+    const json& j = expanded.is_null() ? raw : expanded;
     if (!j.contains("name") || !j["name"].is_string()) c0.Fail("an object has no \"name\"");
     std::string name = j["name"];
     Ctx c{file_, parentPath.empty() ? name : parentPath + "/" + name};
@@ -219,7 +229,7 @@ class Builder {
     }
     if (j.contains("children")) {
       if (!j["children"].is_array()) c.Fail("children: expected a list");
-      for (auto& ch : j["children"]) BuildObject(ch, o, c.path);
+      for (auto& ch : j["children"]) BuildObject(ch, o, c.path, depth + 1);
     }
   }
 

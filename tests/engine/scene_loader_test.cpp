@@ -95,6 +95,25 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileTheObjectAndTheField) {
   EXPECT_EQ(engine().world.objectCount(), 0u);
 }
 
+// A tree deeper than any scene needs is refused with one line, without running out
+// of stack, however deep it goes; a deep but allowed tree still loads.
+TEST_F(SceneLoaderTest, ObjectsNestedTooDeepAreRefused) {
+  auto nested = [](int depth) {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < depth; ++i) text += R"({ "name": "N", "children": [ )";
+    for (int i = 0; i < depth; ++i) text += " ] }";
+    return text + " ] }";
+  };
+  for (int depth : {65, 100000}) {
+    SceneLoadResult r = Load(nested(depth));
+    EXPECT_FALSE(r.ok) << depth;
+    EXPECT_NE(r.error.find("tests/bad_scene.json"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("nested too deep"), std::string::npos) << r.error;
+    EXPECT_EQ(LiveObjectsOfScene(50), 0);
+  }
+  EXPECT_TRUE(Load(nested(64)).ok);
+}
+
 TEST_F(SceneLoaderTest, AFailedLoadFreesNothingOfTheRunningFrame) {
   // A script destroys an object and then loads a bad scene at once, in one update:
   // the destroyed object's script, later in this frame's order, must still be

@@ -170,6 +170,31 @@ TEST_F(Executable, FilesThatCannotBeReadAreNamed) {
   EXPECT_NE(unresolved.err.find("ghost.txt:1"), std::string::npos) << unresolved.err;
 }
 
+TEST_F(Executable, OutputsThatWouldReplaceSavedDataOrFailAreRefused) {
+  // Wrong values: nothing runs.
+  EXPECT_EQ(Game("--scene '' --frames 1").status, 2);
+  EXPECT_EQ(Run("--headless --data-dir '' --frames 1").status, 2);
+  // The trace, a capture or a dump over the preferences or into the photo folder.
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "prefs.json") << R"({"Level1": 1})";
+  for (const std::string& args : {"--trace '" + (dir / "data" / "prefs.json").string() + "'",
+                                  "--dump '1:" + (dir / "data" / "screenshots" / "x.json").string() + "'",
+                                  "--capture '1:" + (dir / "data" / "." / "screenshots" / "a.png").string() + "'"}) {
+    auto r = Game("--scene Demo --frames 2 " + args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("saved data"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), R"({"Level1": 1})");
+  // A folder named as the replay is not an empty replay.
+  auto folder = Game("--scene Demo --frames 1 --replay '" + dir.string() + "'");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("cannot read the replay file"), std::string::npos) << folder.err;
+  // A trace that cannot be written (a full disk) fails the run with one line.
+  auto full = Game("--scene Demo --frames 30 --trace /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("/dev/full: cannot write the trace file"), std::string::npos) << full.err;
+}
+
 TEST_F(Executable, OutputsOfFramesNeverReachedAreReported) {
   auto r = Game("--scene Demo --frames 2 --capture 5:'" + (dir / "late.png").string() + "'");
   EXPECT_EQ(r.status, 1);

@@ -222,5 +222,27 @@ TEST(HostRender, PaintedMaskShowsOnlyWhatWasPainted) {
   EXPECT_TRUE(Reddish(h.Render().At(static_cast<int>(ScreenX(0.5f)), 160)));
 }
 
+TEST(HostRender, AnImageThatCannotBeDecodedIsOneErrorAndDrawsNothing) {
+  RenderHarness h("Shapes");
+  h.Find("Blue")->SetActive(true);
+  h.Find("Blue")->SetLocalPosition({2, 0, 0});
+  for (const char* image : {"test/empty.svg", "test/garbage.png"}) {
+    SCOPED_TRACE(image);
+    Logs().Clear();
+    h.Find("Red")->GetComponent<SpriteView>()->sprite.image = image;
+    Picture first = h.Render();
+    h.Render();  // drawn again: still the one error
+    EXPECT_LT(first.Bounds(Reddish).width(), 1);
+    EXPECT_GT(first.Bounds(Bluish).width(), 40);  // the rest of the scene still draws
+    int errors = 0;
+    for (auto& line : Logs().lines())
+      if (line.error) {
+        ++errors;
+        EXPECT_NE(line.text.find(image), std::string::npos) << line.text;
+      }
+    EXPECT_EQ(errors, 1);
+  }
+}
+
 }  // namespace
 }  // namespace ss::test

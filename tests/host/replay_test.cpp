@@ -55,6 +55,13 @@ TEST(ReplayParse, RefusesWithFileAndLine) {
       {"1 down @\n", "r.txt:1: cannot read target \"@\""},
       {"1 down 1 2 3\n", "r.txt:1: cannot read target"},
       {"1 down nan 2\n", "r.txt:1: cannot read target"},
+      // What the resolver could not read later is refused here, at its line.
+      {"1 down 0x10 0\n", "r.txt:1: cannot read target \"0x10 0\""},
+      {"1 down inf 0\n", "r.txt:1: cannot read target"},
+      {"1 down @MapScene.arrayOfButtons[1\n", "r.txt:1: cannot read target"},
+      {"1 down @MapScene.arrayOfButtons[]\n", "r.txt:1: cannot read target"},
+      {"1 down @MapScene.arrayOfButtons[4294967297]\n", "r.txt:1: cannot read target"},
+      {"1 down @MapScene.arrayOfButtons[-1]\n", "r.txt:1: cannot read target"},
       {"10 down 1 2\n\n9 up\n", "r.txt:3: frame 9 comes after frame 10"},
   };
   for (auto c : cases) {
@@ -65,6 +72,17 @@ TEST(ReplayParse, RefusesWithFileAndLine) {
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
     EXPECT_TRUE(ev.empty());
   }
+}
+
+TEST(ReplayParse, ErrorLinesEchoLittleOfTheInputAndNoControlBytes) {
+  std::vector<ReplayEvent> ev;
+  std::string err;
+  std::string huge(1 << 20, 'a');
+  EXPECT_FALSE(ParseReplay("1 down @MapScene.arrayOfButtons[" + huge + "\n", "r.txt", &ev, &err));
+  EXPECT_LT(err.size(), 400u);
+  EXPECT_FALSE(ParseReplay("1 jump\x1b[2J\n", "r.txt", &ev, &err));
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_NE(err.find("\\x1b"), std::string::npos) << err;
 }
 
 TEST(ReplayParse, UnreadableFileIsNamed) {

@@ -48,5 +48,22 @@ TEST(FirstRun, AutoplayReachesTheFirstRecipeAndTheNextRunSkipsTheStory) {
   }
 }
 
+TEST(FirstRun, OnceTheLastRecipeIsDoneTheMapEndsThePlay) {
+  DataFolder data;
+  auto d = StartGame(data.path);
+  for (int k = 1; k <= 6; ++k) d->e().prefs.SetInt("Level" + std::to_string(k), 1);
+  ASSERT_TRUE(d->LoadScene("3.MapScene"));
+  AutoPlayer player(d->e());
+  for (int frame = 0; frame < 600 && !player.finished(); ++frame) {
+    FrameInput in;
+    player.Feed(in);
+    d->e().Frame(in, GameDriver::kStep, GameDriver::kStep);
+  }
+  ASSERT_TRUE(player.finished());
+  EXPECT_EQ(player.completedScenes(), std::vector<std::string>{"3.MapScene"});
+  EXPECT_EQ(CountLoads(*d, "9.ApplePie_1"), 0);  // no recipe is started again
+  EXPECT_EQ(d->errorCount(), 0u);
+}
+
 }  // namespace
 }  // namespace ss

@@ -1,0 +1,285 @@
+// Reading and checking walkthroughs, and walking through their blocks.
+#include "platform/autoplay/walkthrough.h"
+
+#include <array>
+#include <utility>
+
+namespace ss {
+
+using json = nlohmann::json;
+
+namespace {
+
+enum class Type { Text, Number, Whole, Count, Bool, Any, Steps, Target, List, Name };
+
+struct Field {
+  const char* name;
+  Type type;
+  bool required;
+};
+
+struct Kind {
+  const char* key;  // the field that makes a step this kind
+  std::vector<Field> fields;
+};
+
+// Every kind of step with the fields it reads, in the order the player tells them apart.
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"wait_seconds", {{"wait_seconds", Type::Number, true}}},
+      {"wait_field", {{"wait_field", Type::Text, true}, {"equals", Type::Any, false}}},
+      {"wait_active", {{"wait_active", Type::Text, true}}},
+      {"wait_inactive", {{"wait_inactive", Type::Text, true}}},
+      {"tap", {{"tap", Type::Target, true}}},
+      {"hold", {{"hold", Type::Target, true}, {"seconds", Type::Number, false}}},
+      {"drag",
+       {{"drag", Type::Target, true}, {"to", Type::Target, true}, {"frames", Type::Whole, false},
+        {"release", Type::Bool, false}}},
+      {"rub",
+       {{"rub", Type::Target, true}, {"over", Type::Target, true}, {"grip", Type::Text, false},
+        {"until_active", Type::Text, false}, {"until_inactive", Type::Text, false},
+        {"until_field", Type::Text, false}, {"equals", Type::Any, false}, {"radius", Type::Number, false}}},
+      {"finish", {{"finish", Type::Bool, true}}},
+      {"repeat", {{"repeat", Type::Count, true}, {"steps", Type::Steps, true}}},
+      {"for_each", {{"for_each", Type::List, true}, {"as", Type::Name, false}, {"steps", Type::Steps, true}}},
+  };
+  return kinds;
+}
+
+// Fields any step may carry.
+const std::array<Field, 3> kCommon = {{{"if_pref", Type::Text, false},
+                                       {"unless_pref", Type::Text, false},
+                                       {"max_seconds", Type::Number, false}}};
+
+bool Fits(const json& v, Type t) {
+  switch (t) {
+    case Type::Text: return v.is_string() && !v.get_ref<const std::string&>().empty();
+    case Type::Number: return v.is_number();
+    case Type::Whole: return v.is_number_integer();
+    case Type::Count: return v.is_number_unsigned() || (v.is_number_integer() && v.get<long long>() >= 0);
+    case Type::Bool: return v.is_boolean();
+    case Type::Any: return true;
+    case Type::Steps: return v.is_array();
+    case Type::Target: return v.is_string() && !v.get_ref<const std::string&>().empty();
+    case Type::Name: return v.is_string() && !v.get_ref<const std::string&>().empty();
+    case Type::List: {
+      if (!v.is_string()) return false;
+      const std::string& s = v.get_ref<const std::string&>();
+      size_t dot = s.find('.');
+      return s.size() > 2 && s[0] == '@' && dot > 1 && dot + 1 < s.size() &&
+             s.find_first_of("/[") == std::string::npos;
+    }
+  }
+  return false;
+}
+
+const char* Wanted(Type t) {
+  switch (t) {
+    case Type::Text: return "a text";
+    case Type::Number: return "a number";
+    case Type::Whole: return "a whole number";
+    case Type::Count: return "a whole number, 0 or more";
+    case Type::Bool: return "true or false";
+    case Type::Any: return "any value";
+    case Type::Steps: return "a list of steps";
+    case Type::Target: return "a target (\"x y\", \"px X Y\" or \"@...\")";
+    case Type::List: return "a list field, \"@Class.listField\"";
+    case Type::Name: return "a name";
+  }
+  return "";
+}
+
+std::string Shown(const json& v) {
+  std::string s = v.dump();
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool CheckSteps(const json& steps, const std::string& where, std::string* error);
+
+bool CheckField(const json& step, const Field& f, const std::string& where, std::string* error) {
+  if (!step.contains(f.name)) {
+    if (!f.required) return true;
+    *error = where + ": field \"" + f.name + "\" is missing";
+    return false;
+  }
+  const json& v = step[f.name];
+  if (!Fits(v, f.type)) {
+    *error = where + ": field \"" + f.name + "\" must be " + Wanted(f.type) + ", not " + Shown(v);
+    return false;
+  }
+  if (f.type == Type::Steps) return CheckSteps(v, where, error);
+  return true;
+}
+
+bool CheckStep(const json& step, const std::string& where, std::string* error) {
+  if (!step.is_object()) {
+    *error = where + ": a step must be an object, not " + Shown(step);
+    return false;
+  }
+  for (const Kind& k : Kinds()) {
+    if (!step.contains(k.key)) continue;
+    for (const Field& f : kCommon)
+      if (!CheckField(step, f, where, error)) return false;
+    for (const Field& f : k.fields)
+      if (!CheckField(step, f, where, error)) return false;
+    return true;
+  }
+  *error = where + ": unknown step " + Shown(step);
+  return false;
+}
+
+bool CheckSteps(const json& steps, const std::string& where, std::string* error) {
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (!CheckStep(steps[i], where + (where.find(": step") == std::string::npos ? ": step " : ", step ") +
+                                 std::to_string(i + 1),
+                   error))
+      return false;
+  return true;
+}
+
+bool ParseObject(const std::string& text, const std::string& file, json* doc, std::string* error) {
+  try {
+    *doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    *error = file + ": not valid JSON: " + e.what();
+    return false;
+  }
+  if (!doc->is_object()) {
+    *error = file + ": expected an object, not " + Shown(*doc);
+    return false;
+  }
+  return true;
+}
+
+// The inner steps of a for_each round: "@as" and "@as/..." name the element.
+json PutIn(const json& v, const std::string& as, const std::string& element) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    const std::string name = "@" + as;
+    if (s.compare(0, name.size(), name) == 0 && (s.size() == name.size() || s[name.size()] == '/'))
+      return element + s.substr(name.size());
+    return v;
+  }
+  if (v.is_array()) {
+    json out = json::array();
+    for (const json& e : v) out.push_back(PutIn(e, as, element));
+    return out;
+  }
+  if (v.is_object()) {
+    // An inner for_each of the same name keeps its own steps.
+    bool hides = v.contains("for_each") && v.value("as", std::string("item")) == as;
+    json out = json::object();
+    for (auto& [k, e] : v.items()) out[k] = (hides && k == "steps") ? e : PutIn(e, as, element);
+    return out;
+  }
+  return v;
+}
+
+}  // namespace
+
+bool ParseWalkthrough(const std::string& text, const std::string& file, json* steps, std::string* error) {
+  json doc;
+  if (!ParseObject(text, file, &doc, error)) return false;
+  if (!doc.contains("steps") || !doc["steps"].is_array()) {
+    *error = file + ": expected {\"steps\": [...]}";
+    return false;
+  }
+  if (!CheckSteps(doc["steps"], file, error)) return false;
+  *steps = doc["steps"];
+  return true;
+}
+
+bool ParseInterrupts(const std::string& text, const std::string& file, json* interrupts, std::string* error) {
+  json doc;
+  if (!ParseObject(text, file, &doc, error)) return false;
+  if (!doc.contains("interrupts") || !doc["interrupts"].is_array()) {
+    *error = file + ": expected {\"interrupts\": [...]}";
+    return false;
+  }
+  const json& list = doc["interrupts"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string where = file + ": interrupt " + std::to_string(i + 1);
+    if (!list[i].is_object()) {
+      *error = where + ": an interrupt must be an object, not " + Shown(list[i]);
+      return false;
+    }
+    if (!CheckField(list[i], {"when_active", Type::Text, true}, where, error) ||
+        !CheckField(list[i], {"tap", Type::Target, true}, where, error))
+      return false;
+  }
+  *interrupts = list;
+  return true;
+}
+
+void StepCursor::Start(json steps) {
+  stack_.clear();
+  Level top;
+  top.steps = std::move(steps);
+  stack_.push_back(std::move(top));
+}
+
+void StepCursor::BeginRound(Level& level) const {
+  level.index = 0;
+  if (level.list.empty()) level.steps = level.body;
+  else level.steps = PutIn(level.body, level.as, "@" + level.list + "[" + std::to_string(level.round) + "]");
+}
+
+bool StepCursor::Settle(const Hooks& hooks, std::string* error) {
+  while (!stack_.empty()) {
+    Level& level = stack_.back();
+    if (level.index >= level.steps.size()) {
+      if (++level.round < level.rounds) {
+        BeginRound(level);
+        continue;
+      }
+      stack_.pop_back();
+      if (!stack_.empty()) ++stack_.back().index;
+      continue;
+    }
+    const json& st = level.steps[level.index];
+    if (hooks.skip && hooks.skip(st)) {
+      ++level.index;
+      continue;
+    }
+    bool isRepeat = st.contains("repeat"), isForEach = !isRepeat && st.contains("for_each");
+    if (!isRepeat && !isForEach) return true;
+    Level inner;
+    inner.body = st["steps"];
+    if (isRepeat) {
+      inner.rounds = st["repeat"].get<size_t>();
+    } else {
+      inner.list = st["for_each"].get<std::string>().substr(1);
+      inner.as = st.value("as", std::string("item"));
+      if (!hooks.listSize || !hooks.listSize(inner.list, &inner.rounds, error)) return false;
+    }
+    if (inner.rounds == 0 || inner.body.empty()) {
+      ++level.index;
+      continue;
+    }
+    BeginRound(inner);
+    stack_.push_back(std::move(inner));  // `level` and `st` are not used past here
+  }
+  return true;
+}
+
+const json* StepCursor::current() const {
+  if (stack_.empty()) return nullptr;
+  const Level& level = stack_.back();
+  return level.index < level.steps.size() ? &level.steps[level.index] : nullptr;
+}
+
+void StepCursor::Next() {
+  if (!stack_.empty()) ++stack_.back().index;
+}
+
+std::string StepCursor::label() const {
+  std::string s;
+  for (size_t i = 0; i < stack_.size(); ++i) {
+    const Level& level = stack_[i];
+    if (i > 0) s += ", round " + std::to_string(level.round + 1) + "/" + std::to_string(level.rounds) + ", ";
+    s += "step " + std::to_string(level.index + 1);
+  }
+  return s;
+}
+
+}  // namespace ss

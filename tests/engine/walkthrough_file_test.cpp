@@ -1,0 +1,200 @@
+// Walkthrough files: block steps walked round by round, and every fault in a file
+// reported with the file, the step and the field instead of stopping the game.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/autoplay/walkthrough.h"
+
+namespace ss {
+namespace {
+
+using json = nlohmann::json;
+
+struct Played {
+  std::string step, label;
+};
+
+// Plays the cursor to its end, each step at once; lists have the sizes given.
+std::vector<Played> PlayAll(const json& steps, std::map<std::string, size_t> lists, std::string* error = nullptr,
+                            std::vector<std::string>* listsRead = nullptr) {
+  StepCursor c;
+  c.Start(steps);
+  StepCursor::Hooks hooks;
+  hooks.skip = [](const json& st) { return st.contains("if_pref"); };
+  hooks.listSize = [&](const std::string& list, size_t* n, std::string* why) {
+    if (listsRead) listsRead->push_back(list);
+    auto it = lists.find(list);
+    if (it == lists.end()) {
+      *why = "no list " + list;
+      return false;
+    }
+    *n = it->second;
+    return true;
+  };
+  std::vector<Played> out;
+  std::string err;
+  while (c.Settle(hooks, &err) && !c.done()) {
+    const json& st = *c.current();
+    std::string text = st.contains("tap") ? st["tap"].get<std::string>()
+                                          : st["drag"].get<std::string>() + ">" + st["to"].get<std::string>();
+    out.push_back({text, c.label()});
+    c.Next();
+    if (out.size() > 100) break;
+  }
+  if (error) *error = err;
+  return out;
+}
+
+std::vector<std::string> Steps(const std::vector<Played>& played) {
+  std::vector<std::string> s;
+  for (auto& p : played) s.push_back(p.step);
+  return s;
+}
+
+TEST(WalkthroughBlocks, NestedRepeatsAndForEachPlayEveryRoundInOrder) {
+  json steps = json::parse(R"([
+    {"tap": "a"},
+    {"repeat": 2, "steps": [
+      {"tap": "b"},
+      {"repeat": 2, "steps": [{"tap": "c"}]}
+    ]},
+    {"repeat": 0, "steps": [{"tap": "never"}]},
+    {"repeat": 3, "steps": []},
+    {"repeat": 2, "if_pref": "Off", "steps": [{"tap": "never"}]},
+    {"for_each": "@Level.balls", "as": "ball", "steps": [
+      {"drag": "@ball", "to": "@ball/Lid"},
+      {"tap": "@item"},
+      {"tap": "@balloon"},
+      {"tap": "skipped", "if_pref": "Off"}
+    ]},
+    {"for_each": "@Level.none", "steps": [{"tap": "@item"}]},
+    {"tap": "z"}
+  ])");
+  std::string err;
+  auto played = PlayAll(steps, {{"Level.balls", 2}, {"Level.none", 0}}, &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Steps(played), (std::vector<std::string>{
+                               "a", "b", "c", "c", "b", "c", "c",
+                               "@Level.balls[0]>@Level.balls[0]/Lid", "@item", "@balloon",
+                               "@Level.balls[1]>@Level.balls[1]/Lid", "@item", "@balloon",
+                               "z"}));
+  ASSERT_EQ(played.size(), 14u);
+  EXPECT_EQ(played[0].label, "step 1");
+  EXPECT_EQ(played[6].label, "step 2, round 2/2, step 2, round 2/2, step 1");
+  EXPECT_EQ(played[10].label, "step 6, round 2/2, step 1");
+  EXPECT_EQ(played[13].label, "step 8");
+}
+
+TEST(WalkthroughBlocks, ForEachInsideForEach) {
+  // The inner block of the same name names its own element; another name sees the outer one.
+  json steps = json::parse(R"([
+    {"for_each": "@Level.trays", "steps": [
+      {"tap": "@item"},
+      {"for_each": "@Level.cups", "steps": [{"tap": "@item"}]},
+      {"for_each": "@Level.cups", "as": "cup", "steps": [{"drag": "@cup", "to": "@item/Slot"}]}
+    ]}
+  ])");
+  auto played = PlayAll(steps, {{"Level.trays", 2}, {"Level.cups", 1}});
+  EXPECT_EQ(Steps(played), (std::vector<std::string>{
+                               "@Level.trays[0]", "@Level.cups[0]", "@Level.cups[0]>@Level.trays[0]/Slot",
+                               "@Level.trays[1]", "@Level.cups[0]", "@Level.cups[0]>@Level.trays[1]/Slot"}));
+}
+
+TEST(WalkthroughBlocks, ListIsReadWhenItsBlockIsReached) {
+  json steps = json::parse(R"([
+    {"tap": "first"},
+    {"repeat": 2, "steps": [{"for_each": "@Level.balls", "steps": [{"tap": "@item"}]}]},
+    {"for_each": "@Level.gone", "steps": [{"tap": "@item"}]},
+    {"tap": "after"}
+  ])");
+  std::vector<std::string> read;
+  std::string err;
+  auto played = PlayAll(steps, {{"Level.balls", 1}}, &err, &read);
+  EXPECT_EQ(Steps(played), (std::vector<std::string>{"first", "@Level.balls[0]", "@Level.balls[0]"}));
+  EXPECT_EQ(read, (std::vector<std::string>{"Level.balls", "Level.balls", "Level.gone"}));
+  EXPECT_EQ(err, "no list Level.gone");
+}
+
+TEST(WalkthroughFile, GoodFileParses) {
+  json steps;
+  std::string err;
+  ASSERT_TRUE(ParseWalkthrough(R"({"comment": "x", "steps": [
+      {"wait_seconds": 1.5}, {"wait_field": "A.b", "equals": [1]}, {"wait_active": "P", "max_seconds": 3},
+      {"wait_inactive": "@A.list[0]/Lid"}, {"tap": "1 2", "if_pref": "K", "unless_pref": "L"},
+      {"hold": "@A", "seconds": 2}, {"drag": "@A", "to": "px 3 4", "frames": 10, "release": false},
+      {"rub": "@A", "over": "@B", "grip": "A/Tip", "until_field": "A.c", "equals": 2, "radius": 0.5},
+      {"repeat": 3, "steps": [{"for_each": "@A.list", "as": "x", "steps": [{"tap": "@x"}]}]}]})",
+                               "w.json", &steps, &err))
+      << err;
+  EXPECT_EQ(steps.size(), 9u);
+}
+
+TEST(WalkthroughFile, FaultsNameTheFileTheStepAndTheField) {
+  struct Case {
+    const char* doc;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"steps": [{"repeat": "x", "steps": []}]})",
+       R"(w.json: step 1: field "repeat" must be a whole number, 0 or more, not "x")"},
+      {R"({"steps": [{"repeat": -1, "steps": []}]})", R"(w.json: step 1: field "repeat" must be)"},
+      {R"({"steps": [{"repeat": 1.5, "steps": []}]})", R"(w.json: step 1: field "repeat" must be)"},
+      {R"({"steps": [{"repeat": 2}]})", R"(w.json: step 1: field "steps" is missing)"},
+      {R"({"steps": [{"repeat": 2, "steps": {"tap": "@A"}}]})", R"(w.json: step 1: field "steps" must be a list)"},
+      {R"({"steps": [{"wait_seconds": 1}, {"repeat": 2, "steps": [{"tap": "@A"}, {"drag": "@A", "to": 5}]}]})",
+       R"(w.json: step 2, step 2: field "to" must be a target)"},
+      {R"({"steps": [{"repeat": 2, "steps": [{"repeat": 2, "steps": [{"jump": 1}]}]}]})",
+       R"(w.json: step 1, step 1, step 1: unknown step {"jump":1})"},
+      {R"({"steps": [{"for_each": "Level.balls", "steps": []}]})",
+       R"(w.json: step 1: field "for_each" must be a list field, "@Class.listField", not "Level.balls")"},
+      {R"({"steps": [{"for_each": "@Level.balls[0]", "steps": []}]})", R"(w.json: step 1: field "for_each")"},
+      {R"({"steps": [{"for_each": "@Level.balls", "as": 3, "steps": []}]})", R"(w.json: step 1: field "as")"},
+      {R"({"steps": [{"wait_seconds": "1"}]})", R"(w.json: step 1: field "wait_seconds" must be a number, not "1")"},
+      {R"({"steps": [{"wait_field": true}]})", R"(w.json: step 1: field "wait_field" must be a text)"},
+      {R"({"steps": [{"wait_active": ["P"]}]})", R"(w.json: step 1: field "wait_active")"},
+      {R"({"steps": [{"wait_inactive": null}]})", R"(w.json: step 1: field "wait_inactive")"},
+      {R"({"steps": [{"wait_active": "P", "max_seconds": "long"}]})", R"(w.json: step 1: field "max_seconds")"},
+      {R"({"steps": [{"tap": 3}]})", R"(w.json: step 1: field "tap" must be a target)"},
+      {R"({"steps": [{"tap": "@A", "if_pref": 1}]})", R"(w.json: step 1: field "if_pref")"},
+      {R"({"steps": [{"tap": "@A", "unless_pref": false}]})", R"(w.json: step 1: field "unless_pref")"},
+      {R"({"steps": [{"hold": "@A", "seconds": "2"}]})", R"(w.json: step 1: field "seconds")"},
+      {R"({"steps": [{"drag": "@A"}]})", R"(w.json: step 1: field "to" is missing)"},
+      {R"({"steps": [{"drag": "@A", "to": "@B", "frames": "30"}]})", R"(w.json: step 1: field "frames")"},
+      {R"({"steps": [{"drag": "@A", "to": "@B", "release": "no"}]})", R"(w.json: step 1: field "release")"},
+      {R"({"steps": [{"rub": "@A", "grip": "A/Tip"}]})", R"(w.json: step 1: field "over" is missing)"},
+      {R"({"steps": [{"rub": "@A", "over": "@B", "grip": 3}]})", R"(w.json: step 1: field "grip")"},
+      {R"({"steps": [{"rub": "@A", "over": "@B", "until_inactive": 1}]})", R"(w.json: step 1: field "until_inactive")"},
+      {R"({"steps": [{"rub": "@A", "over": "@B", "until_field": {}}]})", R"(w.json: step 1: field "until_field")"},
+      {R"({"steps": [{"rub": "@A", "over": "@B", "radius": "big"}]})", R"(w.json: step 1: field "radius")"},
+      {R"({"steps": [5]})", R"(w.json: step 1: a step must be an object, not 5)"},
+      {R"({"steps": 5})", R"(w.json: expected {"steps": [...]})"},
+      {R"([1, 2])", R"(w.json: expected an object)"},
+      {R"({"steps": [)", R"(w.json: not valid JSON)"},
+  };
+  for (const Case& c : cases) {
+    json steps;
+    std::string err;
+    EXPECT_FALSE(ParseWalkthrough(c.doc, "w.json", &steps, &err)) << c.doc;
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.doc << "\n  gave: " << err;
+  }
+}
+
+TEST(WalkthroughFile, InterruptFaultsNameTheInterruptAndTheField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"interrupts": [{"when_active": "Ad/Close", "tap": "@Ad/Close"}, {"when_active": 3, "tap": "@X"}]})",
+       R"(i.json: interrupt 2: field "when_active" must be a text, not 3)"},
+      {R"({"interrupts": [{"when_active": "Ad"}]})", R"(i.json: interrupt 1: field "tap" is missing)"},
+      {R"({"interrupts": ["Ad"]})", R"(i.json: interrupt 1: an interrupt must be an object)"},
+      {R"({"interrupts": {}})", R"(i.json: expected {"interrupts": [...]})"},
+  };
+  for (auto& [doc, message] : cases) {
+    json list;
+    std::string err;
+    EXPECT_FALSE(ParseInterrupts(doc, "i.json", &list, &err)) << doc;
+    EXPECT_EQ(err.rfind(message, 0), 0u) << doc << "\n  gave: " << err;
+  }
+}
+
+}  // namespace
+}  // namespace ss

@@ -1,0 +1,152 @@
+// The shared level steps with the options that the first levels do not use: a
+// pour that jumps back, a continuous step that keeps its loop off contact and
+// finishes at its own mark, a clamp on one line, and the slots. A probe level is
+// added to a real kitchen scene (its camera and sound manager) and driven directly.
+#include <gtest/gtest.h>
+
+#include "app/game_driver.h"
+#include "shell/levels/level_controller.h"
+
+namespace ss {
+namespace {
+
+class StepProbe : public LevelController {
+  SS_SCRIPT(StepProbe)
+ public:
+  void Start() override { TakeCamera(false); }
+  void Fields(FieldVisitor& v) override { CommonFields(v); }
+  void Hold(SceneObject* item) { PickUp(item); }
+  using LevelController::ClampSelected;
+  using LevelController::ContinuousStep;
+  using LevelController::Pour;
+  using LevelController::SendToSlot;
+  using LevelController::StepFrame;
+  using LevelController::TakeOutOfDrag;
+};
+
+class SharedStepsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(d.LoadScene("7.Baklava_1"));
+    SceneObject* o = engine().world.Create("Probe", 1);
+    probe = o->AddComponent<StepProbe>();
+    d.Step();
+  }
+  SceneObject* Box(const char* name, Vec3 at, Vec2 size = {1, 1}, SceneObject* parent = nullptr) {
+    SceneObject* o = engine().world.Create(name, 1, parent);
+    o->SetPosition(at);
+    o->AddComponent<BoxCollider>()->size = size;
+    return o;
+  }
+  GameDriver d;
+  StepProbe* probe = nullptr;
+};
+
+TEST_F(SharedStepsTest, APourThatJumpsBackIsDoneOnlyOnceItIsBack) {
+  SceneObject* spoon = Box("Spoon", {2, 1, 0});
+  SceneObject* contents = Box("itemLayer", {2, 1, 0}, {0.5f, 0.5f}, spoon);
+  bool done = false;
+  PourRow row;
+  row.spot = {0.5f, -1.25f, 0};
+  row.tilt = {0, 0, 4.14f};
+  row.contentsScale.reset();  // the spoon's contents keep their size
+  row.pourTime = 0.5f;        // no target layer: the pour lasts this long
+  row.exit = PourRow::Exit::JumpBack;
+  row.back = {2, 1, 0};
+  row.done = [&] { done = true; };
+  probe->Pour(spoon, row);
+  d.StepSeconds(1 + 0.5f + 0.5f + 0.5f + 0.5f);  // hop, tilt, pour, tip back, half of the way back
+  EXPECT_FALSE(done);
+  EXPECT_GT(std::abs(spoon->position().x - 2), 0.05f);
+  d.StepSeconds(0.6f);
+  EXPECT_TRUE(done);
+  EXPECT_NEAR(spoon->position().x, 2, 1e-4);
+  EXPECT_NEAR(spoon->position().y, 1, 1e-4);
+  EXPECT_NEAR(spoon->eulerAngles().z, 0, 1e-3);
+  EXPECT_FLOAT_EQ(contents->localScale().x, 1);
+}
+
+TEST_F(SharedStepsTest, AContinuousStepCountsContactFramesToItsOwnMark) {
+  SceneObject* target = Box("Slab", {0, 0, 0}, {2, 2});
+  SceneObject* hand = Box("Hand", {3, 0, 0});
+  Box("Palm", {3, 0, 0}, {0.4f, 0.4f}, hand);
+  probe->Hold(hand);
+  bool gone = false;
+  ContinuousRow row;
+  row.target = target->GetComponent<BoxCollider>();
+  row.increment = 0.005f;
+  row.keepLoopOffContact = true;
+  row.loop = SoundManager::instance->arrayOfCheerUps.at(0);  // any clip will do as the loop
+  row.whenGone = [&] { gone = true; };
+  float v = 0;
+  EXPECT_EQ(probe->ContinuousStep(hand, row, v), StepProbe::StepFrame::NoContact);
+  EXPECT_EQ(v, 0);
+  // A frame of contact starts the loop; off the slab again it keeps playing here...
+  hand->SetPosition({0.5f, 0, 0});
+  EXPECT_EQ(probe->ContinuousStep(hand, row, v), StepProbe::StepFrame::Contact);
+  EXPECT_TRUE(SoundManager::instance->isLoopPlaying());
+  hand->SetPosition({3, 0, 0});
+  probe->ContinuousStep(hand, row, v);
+  EXPECT_TRUE(SoundManager::instance->isLoopPlaying());
+  // ... and stops where the row does not keep it.
+  ContinuousRow plain = row;
+  plain.keepLoopOffContact = false;
+  probe->ContinuousStep(hand, plain, v);
+  EXPECT_FALSE(SoundManager::instance->isLoopPlaying());
+  hand->SetPosition({0.5f, 0, 0});
+  int frames = 1;  // the one frame of contact above
+  StepProbe::StepFrame f = StepProbe::StepFrame::Contact;
+  while (f == StepProbe::StepFrame::Contact && frames < 500) {
+    f = probe->ContinuousStep(hand, row, v);
+    ++frames;
+  }
+  EXPECT_EQ(f, StepProbe::StepFrame::Done);
+  EXPECT_EQ(frames, 199);  // steps of 0.005 in single precision: the 199th passes 0.99
+  EXPECT_EQ(probe->held(), nullptr);
+  EXPECT_TRUE(probe->isStopped());  // the tool is on its way out; nothing can be taken
+  d.StepSeconds(1.1f);
+  EXPECT_TRUE(gone);
+  EXPECT_NEAR(hand->position().y, -5.12f, 1e-4);
+}
+
+TEST_F(SharedStepsTest, ClampsKeepATool) {
+  SceneObject* pin = Box("Pin", {0, 0, 0});
+  probe->Hold(pin);
+  struct Case {
+    const char* what;
+    ClampBox box;
+    Vec3 from, expected;
+  };
+  const Case cases[] = {
+      {"inside stays", {-1, 1, -1, 1}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
+      {"outside comes back to the edges", {-1, 1, -1, 1}, {3, -2, 0}, {1, -1, 0}},
+      {"held on its line", {-1, 1, -1, 1, false, 0.f}, {0.7f, 0.2f, 0}, {0, 0.2f, 0}},
+  };
+  for (const Case& c : cases) {
+    pin->SetPosition(c.from);
+    probe->ClampSelected(c.box);
+    EXPECT_NEAR(pin->position().x, c.expected.x, 1e-6) << c.what;
+    EXPECT_NEAR(pin->position().y, c.expected.y, 1e-6) << c.what;
+  }
+}
+
+TEST_F(SharedStepsTest, SlotsAreTakenInOrderAndItemsLandInThem) {
+  std::vector<Ref<SceneObject>> places = {Box("P0", {-1, 0, 0}), nullptr, Box("P2", {1, 0, 0}),
+                                          Box("P3", {2, 0, 0})};
+  EXPECT_EQ(FirstFreeSlot(places, {}), 0);
+  EXPECT_EQ(FirstFreeSlot(places, {true}), 2);  // a missing place is never free
+  EXPECT_EQ(FirstFreeSlot(places, {true, false, true, true}), -1);
+
+  SceneObject* ball = Box("Ball", {0, 2, 0});
+  bool landed = false;
+  probe->SendToSlot(ball, places[2], {.popScale = 1.2f}).WhenDone([&] { landed = true; });
+  EXPECT_EQ(ball->parent(), places[2].get());
+  d.StepSeconds(1.05f);
+  EXPECT_TRUE(landed);
+  EXPECT_NEAR(ball->position().x, 1, 1e-4);
+  EXPECT_NEAR(ball->position().y, 0, 1e-4);
+  EXPECT_NEAR(ball->localScale().x, 1.2f, 1e-4);
+}
+
+}  // namespace
+}  // namespace ss
