@@ -7,6 +7,7 @@
 #include "ads/concent_and_policy.h"
 #include "ads/mob_ads_network.h"
 #include "platform/ui/button_call.h"
+#include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
 #include "recipes/pavlova/scripts.h"
 #include "shell/levels/level_controller.h"
@@ -52,6 +53,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
   RegisterBaklavaScripts(r);
+  RegisterApplePieScripts(r);
 }
 
 }  // namespace ss

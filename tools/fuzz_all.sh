@@ -35,6 +35,7 @@ fi
 ninja -C "$build" "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The scene loader is the slow one (it builds and runs whole scenes): it gets
 # $FUZZ_SCENE_PROCS processes (default 4) sharing its corpus, each with its own

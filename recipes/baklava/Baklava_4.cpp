@@ -49,10 +49,9 @@ void Baklava_4::PutTrayIntoOven() {
 }
 
 ApplianceRow Baklava_4::Oven() const {
-  ApplianceRow oven = TrayInSharedOven(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton,
-                                       ovenOffButton, trayObject, ovenWorkingSound);
-  oven.loadBurst = magicPoofPS;  // at the oven
-  oven.bakedChild = "cookedLayer";
+  ApplianceRow oven = BakingOven(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton,
+                                 ovenOffButton, trayObject, ovenWorkingSound);
+  oven.loadBurst = magicPoofPS;  // the burst at the oven
   oven.outScale = 0.88f;
   oven.unloadBurst = fireworkPS;
   return oven;

@@ -83,9 +83,9 @@ void PavlovaCakeMaking_4::PutTrayIntoOven() {
 }
 
 ApplianceRow PavlovaCakeMaking_4::Oven() const {
-  ApplianceRow oven = TrayInSharedOven(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton,
-                                       ovenOffButton, trayObject, ovenWorkingSound);
-  oven.loadBurst = smokePoofPS;  // at the oven
+  ApplianceRow oven = BakingOven(ovenObject, ovenOpenDoor, ovenCloseDoor, ovenLoadingBarFill, ovenOnButton,
+                                 ovenOffButton, trayObject, ovenWorkingSound);
+  oven.loadBurst = smokePoofPS;  // the burst at the oven
   oven.bakedChild = "Pavlova layer";
   oven.unloadBurst = fireworkPS;
   return oven;

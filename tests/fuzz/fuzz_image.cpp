@@ -11,7 +11,12 @@
 
 #include "platform/host_sdl/image_cache.h"
 
+// SDL keeps its error text in a buffer made once per thread, on the first error:
+// made here, before any input, so that it is not taken for a leak of the first bad image.
+static const bool kErrorBufferMade = SDL_SetError("none") < 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)kErrorBufferMade;
   if (size == 0) return 0;
   const bool vector = data[0] & 1;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);

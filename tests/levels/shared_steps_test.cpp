@@ -70,6 +70,36 @@ TEST_F(SharedStepsTest, APourThatJumpsBackIsDoneOnlyOnceItIsBack) {
   EXPECT_FLOAT_EQ(contents->localScale().x, 1);
 }
 
+TEST_F(SharedStepsTest, APourThatMovesBackCanBurstWhereItPouredAsItSetsOff) {
+  // Without the option the burst waits for the way back; with it, it goes off at the
+  // pouring spot as the item sets off, and done still waits until it is back.
+  for (bool asItGoesBack : {false, true}) {
+    SceneObject* spoon = Box(asItGoesBack ? "SpoonB" : "SpoonA", {2, 1, 0});
+    ParticleEffect* burst = engine().world.FindPath("Effects/MagicPoofPS")->GetComponent<ParticleEffect>();
+    burst->object()->SetPosition({-3, -3, 0});
+    bool done = false;
+    PourRow row;
+    row.spot = {0.5f, -1.25f, 0};
+    row.pourTime = 0.5f;
+    row.burst = burst;
+    row.burstAt = PourRow::BurstAt::Item;
+    row.burstAsItGoesBack = asItGoesBack;
+    row.exit = PourRow::Exit::MoveBack;
+    row.back = {2, 1, 0};
+    row.done = [&] { done = true; };
+    probe->Pour(spoon, row);
+    d.StepSeconds(1 + 0.5f + 0.5f + 0.5f + 0.2f);  // hop, tilt, pour, tip back, a little of the way back
+    EXPECT_FALSE(done) << asItGoesBack;
+    const Vec3 at = burst->object()->position();
+    if (asItGoesBack) EXPECT_NEAR((at - row.spot).Length(), 0.f, 1e-4);
+    else EXPECT_NEAR((at - Vec3{-3, -3, 0}).Length(), 0.f, 1e-4);
+    d.StepSeconds(0.9f);
+    EXPECT_TRUE(done) << asItGoesBack;
+    const Vec3 expected = asItGoesBack ? row.spot : row.back;
+    EXPECT_NEAR((burst->object()->position() - expected).Length(), 0.f, 1e-4) << asItGoesBack;
+  }
+}
+
 TEST_F(SharedStepsTest, AContinuousStepCountsContactFramesToItsOwnMark) {
   SceneObject* target = Box("Slab", {0, 0, 0}, {2, 2});
   SceneObject* hand = Box("Hand", {3, 0, 0});

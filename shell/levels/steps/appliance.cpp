@@ -3,9 +3,9 @@
 
 namespace ss {
 
-ApplianceRow TrayInSharedOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
-                              Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
-                              Ref<SceneObject> tray, SoundClipRef hum) {
+ApplianceRow BakingOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
+                        Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
+                        Ref<SceneObject> tray, SoundClipRef hum) {
   ApplianceRow oven;
   oven.body = body;
   oven.openDoor = openDoor;
@@ -15,7 +15,6 @@ ApplianceRow TrayInSharedOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, 
   oven.offButton = offButton;
   oven.dish = tray;
   oven.hum = hum;
-  // The tray tips back into the oven; the hints sit just below the buttons.
   oven.loadScale = 0.7f;
   oven.loadPosition = {0.029f, -0.745f, 0};
   oven.loadRotation = {41.48f, 0, 0};

@@ -51,11 +51,11 @@ struct ApplianceRow {
   Vec3 goneJump{0, -0.38f, 0};
 };
 
-// The shared oven (assets/scenes/shared/oven.json) with a baking tray going in: its
-// objects, the tray's pose as it tips in and the hints at the on and off buttons.
-// The level adds its bursts, its baked layer and the tray's size coming out.
-ApplianceRow TrayInSharedOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
-                              Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
-                              Ref<SceneObject> tray, SoundClipRef hum);
+// The oven of the baking levels, from its parts as the levels name them: the tray
+// shrinks and tips back into it, and the hints point at its on and off buttons.
+// A level adds its bursts and, where they differ, the baked child and the out scale.
+ApplianceRow BakingOven(Ref<BoxCollider> body, Ref<SceneObject> openDoor, Ref<SceneObject> closeDoor,
+                        Ref<FillImage> bar, Ref<UIButton> onButton, Ref<UIButton> offButton,
+                        Ref<SceneObject> tray, SoundClipRef hum);
 
 }  // namespace ss

@@ -67,11 +67,13 @@ void LevelController::PourExit(Ref<SceneObject> x, const PourRow& row) {
     }
   };
   auto finish = [this, x, row, burst] {
-    burst();
+    if (!row.burstAsItGoesBack) burst();
     if (row.done) row.done();
   };
   if (!x) return;
   if (row.layerAtExit) SetSortingLayer(x, row.layerAtExit);
+  const bool goesBack = row.exit == PourRow::Exit::JumpBack || row.exit == PourRow::Exit::MoveBack;
+  if (goesBack && row.burstAsItGoesBack) burst();
   switch (row.exit) {
     case PourRow::Exit::JumpBack:
       JumpTo(x, row.back, row.exitJumpPower, 1, row.exitTime).WhenDone(finish);

@@ -63,6 +63,7 @@ struct PourRow {
   BurstAt burstAt = BurstAt::Origin;
   Vec3 burstPoint;
   bool burstSound = true;
+  bool burstAsItGoesBack = false;  // JumpBack / MoveBack: the burst as it sets off, not once back
 
   // The way out.
   enum class Exit {
