@@ -1,5 +1,5 @@
 // The shared level steps with the options that the first levels do not use: a
-// pour that jumps back, a continuous step that keeps its loop off contact and
+// pour that jumps back, one that slides in tilting and tips back on time, a continuous step that keeps its loop off contact and
 // finishes at its own mark, a clamp on one line, the slots, and a knife cut whose
 // line survives a release, goes when done and cuts parts off. A probe level is
 // added to a real kitchen scene (its camera and sound manager) and driven directly.
@@ -98,6 +98,50 @@ TEST_F(SharedStepsTest, APourThatMovesBackCanBurstWhereItPouredAsItSetsOff) {
     const Vec3 expected = asItGoesBack ? row.spot : row.back;
     EXPECT_NEAR((burst->object()->position() - expected).Length(), 0.f, 1e-4) << asItGoesBack;
   }
+}
+
+TEST_F(SharedStepsTest, APourCanSlideInTiltingAndTipBackOnTimeWithItsLoopPlayingOn) {
+  SceneObject* plate = Box("Plate", {2, 1, 0});
+  Box("Fruits", {2, 1, 0}, {0.5f, 0.5f}, plate);
+  SceneObject* layer = Box("Layer", {0, 0, 0});
+  bool done = false;
+  PourRow row;
+  row.spot = {0, 1, 0};
+  row.hopStraight = true;
+  row.jumpTime = 1;
+  row.tilt = {0, 0, 20};
+  row.tiltTime = 1;
+  row.tiltWhileHopping = true;
+  row.loop = SoundManager::instance->arrayOfCheerUps.at(0);  // any clip will do as the loop
+  row.contents = "Fruits";
+  row.pourTime = 1;
+  row.fillTarget = [&] { return ScaleTo(layer, 2.f, 5); };  // far slower than the pour
+  row.tipBackOnTime = true;
+  row.exit = PourRow::Exit::Stay;
+  row.done = [&] { done = true; };
+  probe->Pour(plate, row);
+  float highest = -10;
+  for (int i = 0; i < 30; ++i) {
+    d.Step();
+    highest = std::max(highest, plate->position().y);
+  }
+  EXPECT_NEAR(highest, 1, 1e-4);                   // straight along, no hop
+  // Halfway there it is tilting on the way.
+  EXPECT_GT(plate->position().x, 0.1f);
+  EXPECT_GT(plate->eulerAngles().z, 1);
+  EXPECT_LT(plate->eulerAngles().z, 19);
+  d.StepSeconds(0.52f);
+  EXPECT_NEAR(plate->position().x, 0, 1e-4);
+  EXPECT_NEAR(plate->eulerAngles().z, 20, 1e-3);
+  EXPECT_TRUE(SoundManager::instance->isLoopPlaying());
+  d.StepSeconds(1 + 0.5f);  // the pour's time and half the way back: still pouring sound
+  EXPECT_TRUE(SoundManager::instance->isLoopPlaying());
+  EXPECT_FALSE(done);
+  d.StepSeconds(0.55f);  // upright again though the layer is still growing
+  EXPECT_TRUE(done);
+  EXPECT_NEAR(plate->eulerAngles().z, 0, 1e-3);
+  EXPECT_FALSE(SoundManager::instance->isLoopPlaying());
+  EXPECT_LT(layer->localScale().x, 2);
 }
 
 TEST_F(SharedStepsTest, AContinuousStepCountsContactFramesToItsOwnMark) {

@@ -28,10 +28,12 @@ struct PourRow {
   std::optional<float> hopScale;        // ScaleTo while hopping (a strainer shrinking onto the bowl)
   const char* layerAfterHop = nullptr;  // sorting layer of the item's sprites once it has landed
   std::function<void()> afterHop;       // anything else the level does on landing
+  bool hopStraight = false;             // MoveTo the spot over jumpTime instead of a jump
 
   // The tilt: RotateTo these Euler angles (about y for bowls, z for pots and spoons).
   Vec3 tilt;
   float tiltTime = 0.5f;
+  bool tiltWhileHopping = false;  // the tilt starts with the hop; the pour starts once it is done
 
   // The stream: the child whose particle effect plays while pouring.
   const char* stream = "PS";
@@ -56,6 +58,9 @@ struct PourRow {
   // Tipping back to upright once the target is full.
   bool tipBack = true;
   Vec3 upright;
+  // Or: the tip back set off with the pour, pourTime later, whatever the target does;
+  // the loop then plays on until the item is upright, and the stream plays out.
+  bool tipBackOnTime = false;
 
   // The burst once it is upright (the hit sound plays with it unless burstSound is false).
   Ref<ParticleEffect> burst;
