@@ -53,26 +53,22 @@ void Baklava_1::OnTouchBegin() {
       }
     }
   } else if (!isStoveOn) {
-    if (ColliderHit(buttonToTurnOnStove)) {
-      Click();
+    if (PressStoveSwitch(Stove(), true)) {
       isStoveOn = true;
-      HideHint();
-      stoveText->text = "27C";
       waterBubblePS->Play();
       MoveYTo(handObject, -1.7f, 1);
     }
   } else if (handObject) {
     if (SpriteHit(handObject)) PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
   } else if (!isStoveOff) {
-    if (ColliderHit(buttonToTurnOffStove)) {
-      Click();
+    if (PressStoveSwitch(Stove(), false)) {
       isStoveOff = true;
-      HideHint();
-      stoveText->text = "0C";
       ShowNextButton();
     }
   }
 }
+
+StoveRow Baklava_1::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
 
 void Baklava_1::OnTouchMoved() {
   if (!selectedItem) return;

@@ -52,15 +52,12 @@ void Baklava_2::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isStoveOn) {
-    if (ColliderHit(buttonToTurnOnStove)) TurnStoveOn();
+    if (PressStoveSwitch(Stove(), true)) TurnStoveOn();
   } else if (isAllItemPoured) {
     if (handObject) {
       if (SpriteHit(handObject)) PickUpWithHint(handObject, kHintFrom, kHintTo);
-    } else if (!isStoveOff && ColliderHit(buttonToTurnOffStove)) {
-      Click();
+    } else if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
       isStoveOff = true;
-      HideHint();
-      stoveText->text = "0C";
       ShowNextButton();
     }
   } else if (SpriteHit(butterBowl)) {
@@ -70,13 +67,12 @@ void Baklava_2::OnTouchBegin() {
   }
 }
 
+StoveRow Baklava_2::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+
 // The bowls come in only once the stove is on; touches wait for the oil bowl.
 void Baklava_2::TurnStoveOn() {
-  Click();
   stop = true;
   isStoveOn = true;
-  HideHint();
-  stoveText->text = "27C";
   MoveYTo(butterBowl, -0.55f, 1);
   MoveYTo(oilBowlObject, -0.69f, 1).WhenDone([this] { stop = false; });
 }

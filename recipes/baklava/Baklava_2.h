@@ -36,6 +36,7 @@ class Baklava_2 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
+  StoveRow Stove() const;
   void TurnStoveOn();
   void DropButter();
   void DropOil();
