@@ -15,6 +15,7 @@
 #include "platform/autoplay/auto_player.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/state_dump.h"
+#include "platform/files/atomic_file.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
@@ -45,10 +46,14 @@ std::string Extension(const std::string& file) {
 class Outputs {
  public:
   explicit Outputs(Engine& e) : e_(e) {}
+  // Captures and dumps: missing folders are made, the file appears whole or not at all.
   bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string err;
-    if (!host::WriteFileAtomically(path, bytes, &err)) {
-      Say(err);
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (!WriteFileAtomically(p, BytesOf(bytes), &err)) {
+      Say(path + ": " + err);
       return false;
     }
     e_.trace.Emit("file_written", {{"path", path}, {"bytes", bytes.size()}});

@@ -10,6 +10,7 @@
 #include "recipes/apple_pie/scripts.h"
 #include "recipes/baklava/scripts.h"
 #include "recipes/pavlova/scripts.h"
+#include "recipes/sweet_mochi/scripts.h"
 #include "shell/levels/level_controller.h"
 #include "shell/navigation/back_button_script.h"
 #include "shell/navigation/go_to_next_scene_direct.h"
@@ -52,6 +53,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<ConcentAndPolicy>();
   r.Register<AdsCallingScript>();
   RegisterPavlovaScripts(r);
+  RegisterSweetMochiScripts(r);
   RegisterBaklavaScripts(r);
   RegisterApplePieScripts(r);
 }

@@ -6,7 +6,9 @@
 # exits 1 when any trace differs (the traces stay in $OUT, default /tmp/traces).
 # Left out of the comparison: real time; the data folder and the source tree in
 # paths; and the frame, game time and place in the sequence of a screenshot's
-# "written" records, which come from the writing thread whenever the disk is done.
+# "written" records, which come from the writing thread whenever the disk is done; and
+# a stop of the loop while no loop sounds (older builds traced it with an empty clip,
+# newer ones do not: it does nothing either way).
 # Both runs also dump the whole scene state (every object, every script field)
 # every $EVERY frames (default 50; 0: no dumps), and those must be the same too.
 # UNTIL=SCENE compares only what comes before SCENE is first loaded (UNTIL=3.MapScene:
@@ -43,7 +45,8 @@ run() {  # binary scene file
   local pat='Wrote screenshot|"file_written".*screenshots/'
   sed -E -e 's/"rt":[-0-9.eE+]+,?//' -e "s#$3#TRACE#g" -e "s#$data#DATA#g" -e "s#$tree/#TREE/#g" \
       -e "\\#$pat#"'s/"(frame|t)":[-0-9.eE+]+,?//g' "$3" > "$3.tmp"
-  { grep -Ev "$pat" "$3.tmp"; grep -E "$pat" "$3.tmp" | sort; } > "$3.cmp"
+  { grep -Ev "$pat" "$3.tmp"; grep -E "$pat" "$3.tmp" | sort; } |
+    grep -Ev '^\{"clip":"","event":"sound",.*"kind":"stop_loop"' > "$3.cmp"
   rm -f "$3.tmp"
   return $rc
 }

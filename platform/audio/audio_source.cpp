@@ -32,14 +32,18 @@ void AudioSource::Play() {
   voice_ = 0;
   if (!clip) return;
   voice_ = engine().audio().Play(clip, loop, volume);
+  voiceLoops_ = loop;
+  voiceClip_ = clip;
   TraceSound(loop ? "loop" : "effect", clip);
 }
 
 void AudioSource::Stop() {
-  bool wasLoop = loop;
+  // Only a loop that is really sounding is stopped in the trace, named by the clip it plays.
+  const bool loopStops = voiceLoops_ && isPlaying();
   if (voice_) engine().audio().Stop(voice_);
   voice_ = 0;
-  if (wasLoop) TraceSound("stop_loop", clip);
+  if (loopStops) TraceSound("stop_loop", voiceClip_);
+  voiceClip_ = nullptr;
 }
 
 void AudioSource::PlayOneShot(const SoundClipRef& c) {

@@ -31,6 +31,8 @@ class AudioSource : public Component {
 
  private:
   int voice_ = 0;
+  bool voiceLoops_ = false;  // what voice_ was started with
+  SoundClipRef voiceClip_;
   bool awoke_ = false;
 };
 

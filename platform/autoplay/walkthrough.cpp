@@ -1,6 +1,8 @@
 // Reading and checking walkthroughs, and walking through their blocks.
 #include "platform/autoplay/walkthrough.h"
 
+#include "platform/automation/targets.h"
+
 #include <array>
 #include <utility>
 
@@ -108,6 +110,14 @@ bool CheckField(const json& step, const Field& f, const std::string& where, std:
     return false;
   }
   if (f.type == Type::Steps) return CheckSteps(v, where, error);
+  if (f.type == Type::Target) {
+    TargetForm form;
+    std::string why;
+    if (!ParseTarget(v.get<std::string>(), &form, &why)) {
+      *error = where + ": field \"" + f.name + "\": " + why;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <atomic>
 #include <cmath>
@@ -101,11 +102,64 @@ const std::string* ImageCache::FileBytes(const std::string& image) {
   return &bytes;
 }
 
+namespace {
+
+// Sprites are SVG, PNG or JPEG. A raster file's size is read from its header before
+// it is decoded, so that a broken or hostile header cannot ask for gigabytes.
+constexpr long long kMaxRasterPixels = 8192LL * 8192LL;
+
+uint32_t BigEndian(const unsigned char* p, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+bool RasterSize(const std::string& bytes, long long* w, long long* h, std::string* error) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    *w = BigEndian(b + 16, 4);
+    *h = BigEndian(b + 20, 4);
+    return true;
+  }
+  if (n >= 4 && b[0] == 0xff && b[1] == 0xd8) {
+    // JPEG: walk the segments to the frame header (SOF0..SOF15 but DHT, JPG and DAC).
+    size_t pos = 2;
+    while (pos + 4 <= n && b[pos] == 0xff) {
+      unsigned char marker = b[pos + 1];
+      size_t len = BigEndian(b + pos + 2, 2);
+      bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+      if (sof && pos + 9 <= n) {
+        *h = BigEndian(b + pos + 5, 2);
+        *w = BigEndian(b + pos + 7, 2);
+        return true;
+      }
+      if (len < 2) break;
+      pos += 2 + len;
+    }
+    *error = "a JPEG file without a readable frame header";
+    return false;
+  }
+  *error = "not an SVG, PNG or JPEG file";
+  return false;
+}
+
+}  // namespace
+
 SDL_Surface* ImageCache::Decode(const std::string& bytes, bool vector, int w, int h, std::string* error) {
   // SDL gives no stream over no bytes (nor over more than an int can count).
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     *error = bytes.empty() ? "the file is empty" : "the file is too large";
     return nullptr;
+  }
+  if (!vector) {
+    long long pw = 0, ph = 0;
+    if (!RasterSize(bytes, &pw, &ph, error)) return nullptr;
+    if (pw < 1 || ph < 1 || pw > 65535 || ph > 65535 || pw * ph > kMaxRasterPixels) {
+      *error = "a picture of " + std::to_string(pw) + " x " + std::to_string(ph) + " pixels is too large or empty";
+      return nullptr;
+    }
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {

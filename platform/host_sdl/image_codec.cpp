@@ -6,8 +6,6 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace ss::host {
 namespace {
@@ -123,36 +121,6 @@ bool DecodeImage(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba
                 static_cast<size_t>(conv->w) * 4);
   SDL_UnlockSurface(conv);
   SDL_FreeSurface(conv);
-  return true;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  fs::path tmp = p;
-  tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Fail(error, path + ": cannot write the file");
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      Fail(error, path + ": writing failed");
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, p, ec);
-  if (ec) {
-    Fail(error, path + ": " + ec.message());
-    fs::remove(tmp, ec);
-    return false;
-  }
   return true;
 }
 

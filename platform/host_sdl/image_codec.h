@@ -14,8 +14,4 @@ bool EncodeImage(const std::vector<uint8_t>& rgba, int width, int height, const 
 bool DecodeImage(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba, int* width, int* height,
                  std::string* error = nullptr);
 
-// Writes bytes under a temporary name and renames it into place, so a reader
-// never sees a half-written file. Creates the parent folder.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
-
 }  // namespace ss::host

@@ -1,15 +1,12 @@
 // Reading, atomic writing and recovery of the preference file.
 #include "platform/prefs/prefs.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/files/atomic_file.h"
 
 namespace ss {
 
@@ -86,45 +83,12 @@ void Prefs::DeleteAll() {
   Save();
 }
 
-static bool WriteAll(int fd, const std::string& s) {
-  size_t off = 0;
-  while (off < s.size()) {
-    ssize_t n = ::write(fd, s.data() + off, s.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    off += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 void Prefs::Save() {
   if (file_.empty()) return;
   nlohmann::json doc(values_);
-  std::string text = doc.dump(2) + "\n";
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    LogError("Cannot write preferences to " + tmp.string() + ": " + std::strerror(errno));
-    return;
-  }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  int err = errno;
-  ::close(fd);
-  if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
-    if (ok) err = errno;
-    ::unlink(tmp.c_str());
-    LogError("Cannot write preferences to " + file_.string() + ": " + std::strerror(err));
-    return;
-  }
-  // Make the rename itself durable.
-  int dfd = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  std::string err;
+  if (!WriteFileAtomically(file_, doc.dump(2) + "\n", &err))
+    LogError("Cannot write preferences to " + file_.string() + ": " + err);
 }
 
 }  // namespace ss

@@ -1,6 +1,6 @@
 // Prefs: the integer preference store, kept as a small JSON file in the data
-// folder. Every change is written at once and atomically (temporary file, flush,
-// rename), so a kill at any moment leaves the old or the new file. A corrupt
+// folder. Every change is written at once and atomically (platform/files/atomic_file.h),
+// so a kill at any moment leaves the old or the new file. A corrupt
 // file is logged, set aside as "<name>.corrupt-<n>" and read as empty.
 #pragma once
 

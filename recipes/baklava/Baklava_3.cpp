@@ -244,7 +244,6 @@ void Baklava_3::BrushStep() {
   row.fadeRate = 1;
   row.mixture = currentOilLayerToBrush;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Value;
-  row.hideBar = false;
   row.exitY = -5.14f;
   row.whenGone = [this] {
     oilBrush->SetPosition({previousPosition.x, oilBrush->position().y, 0});

@@ -1,12 +1,9 @@
 // Capture, file naming, the writing thread and the photo effect.
 #include "shell/services/screen_recorder.h"
 
-#include <fcntl.h>
 #include <fnmatch.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +11,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/files/atomic_file.h"
 #include "platform/render/sprite_view.h"
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
@@ -47,32 +45,7 @@ struct ScreenshotJob {
   bool reported = false;  // main thread only
 };
 
-std::string ErrnoText(int err) { return std::system_category().message(err); }
-
-bool WriteAll(int fd, const uint8_t* p, size_t n, std::string* error) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      *error = ErrnoText(errno);
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// A hidden name beside the final one, unique in this run, that the counting
-// pattern never matches (it does not start with "screen_").
-fs::path TemporaryNameFor(const fs::path& final) {
-  static std::atomic<unsigned> sequence{0};
-  return final.parent_path() /
-         ("." + final.filename().string() + "." + std::to_string(++sequence) + ".part");
-}
-
-// The writing thread's work: encode if needed, write the temporary, make it
-// durable, rename it into place. Leaves nothing behind when it fails.
+// The writing thread's work: encode if needed, then write the file atomically.
 void WriteScreenshot(ScreenshotJob& job) {
   if (!job.encodeAs.empty()) {
     const ScreenRecorder::Picture& pic = *job.picture;
@@ -81,29 +54,7 @@ void WriteScreenshot(ScreenshotJob& job) {
       return;
     }
   }
-  const fs::path final(job.path);
-  const fs::path temp = TemporaryNameFor(final);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    job.error = ErrnoText(errno);
-    return;
-  }
-  bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(job.header.data()), job.header.size(), &job.error) &&
-            WriteAll(fd, job.data.data(), job.data.size(), &job.error);
-  if (ok && ::fsync(fd) != 0) {
-    job.error = ErrnoText(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    job.error = ErrnoText(errno);
-    ok = false;
-  }
-  if (ok && ::rename(temp.c_str(), final.c_str()) != 0) {
-    job.error = ErrnoText(errno);
-    ok = false;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  job.ok = ok;
+  job.ok = WriteFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
 }
 
 void Report(ScreenshotJob& job) {

@@ -3,8 +3,8 @@
 // (PPM by default) on a background thread, shows it as a photo that bounces and
 // shrinks away, and adds the recipe book on top of the scene.
 //
-// Files never appear half-written: each is written under a hidden temporary name in
-// the same folder and renamed when complete; a failed write is logged as an error
+// Files never appear half-written (platform/files/atomic_file.h: a hidden temporary in
+// the same folder, renamed when complete); a failed write is logged as an error
 // and the game goes on. The result is reported on the main thread (the log is not
 // thread-safe), in the first frame after the writing thread has finished.
 #pragma once

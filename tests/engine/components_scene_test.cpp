@@ -249,6 +249,36 @@ TEST_F(ComponentsSceneTest, AudioSourcePlaysOnAwakeLoopsAndStops) {
   EXPECT_EQ(d.CountSounds("effect", "beep"), 3) << "one-shots overlap";
 }
 
+TEST_F(ComponentsSceneTest, AStopIsTracedOnlyForALoopThatWasSounding) {
+  auto* speaker = Get<AudioSource>("Speaker");
+  d.StepSeconds(0.15f);  // the awake beep is over
+  speaker->loop = true;
+  speaker->Stop();  // a looping source that plays nothing
+  speaker->loop = false;
+  speaker->Play();
+  speaker->loop = true;
+  speaker->Stop();  // its voice is a one-shot
+  EXPECT_EQ(d.CountSounds("stop_loop"), 0);
+
+  speaker->Play();
+  d.Step();
+  speaker->Stop();
+  speaker->Stop();  // already quiet
+  EXPECT_EQ(d.CountSounds("stop_loop", "beep"), 1);
+
+  speaker->Play();
+  Obj("Speaker")->SetActive(false);  // hiding it silences the voice
+  Obj("Speaker")->SetActive(true);
+  speaker->Stop();
+  EXPECT_EQ(d.CountSounds("stop_loop"), 1);
+
+  speaker->Play();
+  speaker->clip = nullptr;  // the record names what was sounding
+  speaker->Stop();
+  EXPECT_EQ(d.CountSounds("stop_loop", "beep"), 2);
+  EXPECT_EQ(d.CountSounds("stop_loop"), 2);
+}
+
 TEST_F(ComponentsSceneTest, MaskIsPaintedByTheHeldPointerUntilStopTouch) {
   auto* mask = Get<MaskPainting>("Cake");
   const Vec3 centre = Obj("Cake")->position();

@@ -61,7 +61,7 @@ TEST_F(PrefsTest, MissingKeysReadZeroAndValuesSurviveReopening) {
   EXPECT_EQ(again.GetInt("Big"), -2147483647 - 1);
   EXPECT_FALSE(again.HasKey("Level2"));
   EXPECT_EQ(Logs().errorCount(), 0u);
-  EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp")) << "no temporary file left behind";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left behind";
 }
 
 TEST_F(PrefsTest, ALeftoverTemporaryFileFromACrashIsHarmless) {
@@ -71,7 +71,7 @@ TEST_F(PrefsTest, ALeftoverTemporaryFileFromACrashIsHarmless) {
     p.SetInt("Level1", 1);
   }
   // A crash while writing the next change: a partial temporary file next to the old one.
-  Write(dir / "prefs.json.tmp", "{\n  \"Level1\": 1,\n  \"Lev");
+  Write(dir / ".prefs.json.999999999-1.part", "{\n  \"Level1\": 1,\n  \"Lev");
   Prefs p;
   p.Open(file);
   EXPECT_EQ(p.GetInt("Level1"), 1) << "the old file is read";
@@ -172,6 +172,11 @@ TEST_F(PrefsTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     stored = shadow;
   }
   EXPECT_GT(stored, 0) << "the writers got to write";
+  // The temporary a killed writer may have left goes with the next change.
+  Prefs p;
+  p.Open(file);
+  p.SetInt("after", 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "only prefs.json";
 }
 
 }  // namespace

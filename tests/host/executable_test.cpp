@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -200,6 +201,22 @@ TEST_F(Executable, OutputsOfFramesNeverReachedAreReported) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("late.png"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "late.png"));
+}
+
+TEST_F(Executable, OutputsThatCannotBeWrittenAreReportedAndLeaveNothing) {
+  // A capture whose name is taken by a folder, a dump below a file.
+  fs::create_directories(dir / "out" / "shot.png");
+  std::ofstream(dir / "out" / "file") << "x";
+  auto r = Game("--scene Demo --frames 3 --capture 1:'" + (dir / "out" / "shot.png").string() + "' --dump 1:'" +
+                (dir / "out" / "file" / "state.json").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find((dir / "out" / "shot.png").string() + ": cannot replace it: Is a directory"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("state.json: cannot create a temporary file beside it"), std::string::npos) << r.err;
+  std::vector<std::string> left;
+  for (auto& e : fs::recursive_directory_iterator(dir / "out")) left.push_back(fs::relative(e.path(), dir).string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"out/file", "out/shot.png"}));
 }
 
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {

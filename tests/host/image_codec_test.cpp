@@ -59,19 +59,5 @@ TEST(ImageCodec, RefusesWhatItCannotDo) {
   EXPECT_FALSE(DecodeImage({}, &out, &w, &h));
 }
 
-TEST(ImageCodec, AtomicWriteLeavesOnlyTheFinishedFile) {
-  auto dir = std::filesystem::temp_directory_path() / ("ss-codec-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::string file = (dir / "sub" / "shot.png").string(), err;
-  ASSERT_TRUE(WriteFileAtomically(file, {1, 2, 3}, &err)) << err;
-  EXPECT_EQ(std::filesystem::file_size(file), 3u);
-  ASSERT_TRUE(WriteFileAtomically(file, {9}, &err)) << err;  // replaces
-  EXPECT_EQ(std::filesystem::file_size(file), 1u);
-  EXPECT_FALSE(std::filesystem::exists(file + ".part"));
-  EXPECT_FALSE(WriteFileAtomically((dir / "sub" / "shot.png" / "x").string(), {1}, &err));
-  EXPECT_NE(err.find("shot.png"), std::string::npos);
-  std::filesystem::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace ss::host

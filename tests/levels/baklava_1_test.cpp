@@ -99,7 +99,8 @@ TEST_F(Baklava1Test, DropHappensWhileTheFingerIsDownAndThePourRuns) {
   WaitIdle();
   EXPECT_EQ(level->sugerBowl, nullptr);
   EXPECT_NEAR(d.Find("Pan/SugarLayer")->localScale().x, 1.f, 1e-5);
-  EXPECT_GE(d.CountSounds("stop_loop"), 1);
+  EXPECT_EQ(d.CountSounds("stop_loop", "pour_sugar"), 1) << "the pour's loop stops once";
+  EXPECT_EQ(d.CountSounds("stop_loop"), 1) << "and no other loop was sounding";
 }
 
 TEST_F(Baklava1Test, SwitchesAreInertOutOfTurn) {

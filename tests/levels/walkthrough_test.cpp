@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include "platform/autoplay/auto_player.h"
@@ -40,6 +41,12 @@ TEST_P(WalkthroughTest, PlaysToItsLastStep) {
   }
   EXPECT_TRUE(done()) << "stuck at " << player.status();
   for (auto& line : Logs().lines()) EXPECT_FALSE(line.error && line.text.rfind("Autoplay", 0) == 0) << line.text;
+  // Every loop stopped in the trace is one that was started and is still going.
+  std::map<std::string, int> sounding;
+  for (auto& s : d.sounds()) {
+    if (s.kind == "loop") ++sounding[s.clip];
+    if (s.kind == "stop_loop") EXPECT_GE(--sounding[s.clip], 0) << "frame " << s.frame << ": stop_loop \"" << s.clip << "\"";
+  }
 }
 
 // The game's assets with these walkthroughs (and interrupts) in place of its own.

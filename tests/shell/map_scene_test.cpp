@@ -105,9 +105,11 @@ TEST_F(MapSceneTest, EngineLoopStopsWhenTheScrollOpens) {
     TapRecipe(j);
     const double touched = d->e().clock.time;
     ASSERT_EQ(d->CountSounds("loop", "plane_engine-sub"), 1);
-    const int stops = d->CountSounds("stop_loop", "plane_engine-sub");
-    ASSERT_TRUE(d->StepUntil([&] { return d->CountSounds("stop_loop", "plane_engine-sub") > stops; }, 200));
+    ASSERT_EQ(d->CountSounds("stop_loop"), 0) << "no loop has stopped yet";
+    ASSERT_TRUE(d->StepUntil([&] { return d->CountSounds("stop_loop", "plane_engine-sub") > 0; }, 200));
     EXPECT_NEAR(d->e().clock.time - touched, 0.2 + 0.3 * j, 1.5 * GameDriver::kStep) << j;
+    d->StepSeconds(1);
+    EXPECT_EQ(d->CountSounds("stop_loop"), 1) << "the engine stops once, and nothing else";
   }
 }
 

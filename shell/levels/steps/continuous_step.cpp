@@ -14,9 +14,14 @@ Vec3 ToolPoint(SceneObject* tool, int child) {
   return part ? part->position() : tool->position();
 }
 
-BoxBounds ToolBounds(SceneObject* tool, int child) {
+BoxBounds ToolBounds(SceneObject* tool, int child, bool sprite) {
   SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
-  auto* box = part ? part->GetComponent<BoxCollider>() : nullptr;
+  if (!part) return BoxBounds{};
+  if (sprite) {
+    auto* s = part->GetComponent<SpriteView>();
+    return s ? s->bounds() : BoxBounds{};
+  }
+  auto* box = part->GetComponent<BoxCollider>();
   return box ? box->bounds() : BoxBounds{};
 }
 }  // namespace
@@ -30,7 +35,7 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
                                         : BoxBounds{};
   auto* animator = tool->GetComponent<Animator>();
   const bool contact = row.contactAtPoint ? target.Contains(ToolPoint(tool, row.toolChild))
-                                           : target.Intersects(ToolBounds(tool, row.toolChild));
+                                           : target.Intersects(ToolBounds(tool, row.toolChild, row.toolSprite));
   if (!contact) {
     if (row.animatorOnContact && animator) animator->SetEnabled(false);
     KeepState(animator, row.idleState);
@@ -56,7 +61,7 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
   }
   if (row.eachFrame) row.eachFrame(v);
   if (v < row.doneAt) return StepFrame::Contact;
-  ContinuousStepDone(tool, row);
+  if (row.commonEnding) ContinuousStepDone(tool, row);
   return StepFrame::Done;
 }
 
@@ -67,11 +72,11 @@ void LevelController::ContinuousStepDone(SceneObject* tool, const ContinuousRow&
   if (hintFirst) HideHint();
   if (Sound()) Sound()->StopLoop();
   if (!hintFirst) HideHint();
-  if (row.hideBar && !hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
+  if (row.drivesBar && !hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
   if (row.layerAtEnd) SetSortingLayer(tool, row.layerAtEnd);
   if (row.atEnd) row.atEnd();
   Cheer();
-  if (row.hideBar && hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
+  if (row.drivesBar && hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
   if (!row.toolLeaves) {
     if (row.whenGone) row.whenGone();
     return;

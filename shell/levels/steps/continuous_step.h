@@ -45,6 +45,7 @@ struct ContinuousRow {
   Ref<BoxCollider> target;              // the target's collider ...
   Ref<SpriteView> targetSprite;         // ... or its sprite's bounds
   int toolChild = 0;                    // the tool's child whose collider touches; -1: the tool's own
+  bool toolSprite = false;              // that part's sprite bounds instead of a collider (a rolling pin)
   bool contactAtPoint = false;          // contact: the target's box holds that child's position (a brush tip)
   std::optional<ClampBox> clamp;
 
@@ -64,7 +65,7 @@ struct ContinuousRow {
   // Progress.
   float increment = 0.01f;
   float doneAt = 0.99f;  // the step is done when the value reaches this
-  bool drivesBar = true;  // the value is shown on the progress bar each frame
+  bool drivesBar = true;  // the bar follows the value and hides at the end (false: a step without a bar)
 
   // What the value drives.
   std::vector<Ref<SpriteView>> fading;  // colour (1, 1, 1, 1 - fadeRate v)
@@ -80,7 +81,6 @@ struct ContinuousRow {
   // exitY (unless it stays); then whenGone.
   const Sprite* finalImage = nullptr;
   const char* layerAtEnd = nullptr;  // the tool's sorting layer as it leaves
-  bool hideBar = true;               // the progress bar is hidden (a level whose bar counts more keeps it)
   // The order of the ending's first steps: loop off, hint hidden, bar hidden, cheer;
   // or hint hidden, loop off, cheer, bar hidden.
   enum class EndOrder { LoopFirst, HintFirst };
@@ -90,6 +90,9 @@ struct ContinuousRow {
   float exitTime = 1;
   std::function<void()> atEnd;     // extras as the ending starts (an effect, a flag)
   std::function<void()> whenGone;  // once the tool has left
+  // False: Done is returned with nothing ended, and the level finishes the round its own
+  // way (kneading that makes a ball each time the value is full, and goes on).
+  bool commonEnding = true;
 };
 
 }  // namespace ss

@@ -3,6 +3,7 @@
 // helpers find a place and send an item into it.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,19 @@ struct SlotMove {
   float time = 1;
   std::optional<float> popScale;  // ScaleTo this (out-back) as it lands in its place
 };
+
+// The plain way in: a child of the place, moving to its origin over a second.
+inline SlotMove LocalMoveIntoPlace() {
+  SlotMove m;
+  m.path = SlotMove::Path::LocalMove;
+  return m;
+}
+
+// Takes an item off a list of items still to be done (a ball that has gone to its place).
+inline void RemoveItem(std::vector<Ref<SceneObject>>& list, SceneObject* item) {
+  list.erase(std::remove_if(list.begin(), list.end(), [item](const Ref<SceneObject>& r) { return r.get() == item; }),
+             list.end());
+}
 
 // The index of the first place that is not taken, or -1 when all are.
 int FirstFreeSlot(const std::vector<Ref<SceneObject>>& places, const std::vector<bool>& taken);

@@ -1,0 +1,177 @@
+// Whole-file writes: the new file replaces the old one in one step, and a write that
+// fails leaves the old one as it was and no temporary behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "platform/files/atomic_file.h"
+
+namespace ss {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  AtomicFileTest() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("sugarspoon-atomic-" + std::to_string(rd()));
+    fs::create_directories(dir);
+  }
+  ~AtomicFileTest() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  // Every name below the folder (hidden ones too).
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
+    return names;
+  }
+  fs::path dir;
+};
+
+TEST_F(AtomicFileTest, WritesAndReplacesTheWholeFileAndLeavesNothingElse) {
+  const fs::path file = dir / "prefs.json";
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomically(file, "first version, long enough", &err)) << err;
+  EXPECT_EQ(Read(file), "first version, long enough");
+  ASSERT_TRUE(WriteFileAtomically(file, {"P6\n2 1\n255\n", std::string_view("\0\1\2\3\4\5", 6)}, &err)) << err;
+  EXPECT_EQ(Read(file), std::string("P6\n2 1\n255\n\0\1\2\3\4\5", 17)) << "the pieces in order, replacing the old file";
+  ASSERT_TRUE(WriteFileAtomically(file, "", &err)) << err;
+  EXPECT_EQ(fs::file_size(file), 0u);
+  EXPECT_EQ(Listing(), std::set<std::string>{"prefs.json"});
+}
+
+TEST_F(AtomicFileTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporary) {
+  struct Case {
+    const char* what;
+    std::function<fs::path()> setUp;  // makes the fault, gives the target
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the target is a folder",
+       [&] {
+         fs::create_directories(dir / "shot.png");
+         Write(dir / "shot.png" / "inside", "kept");
+         return dir / "shot.png";
+       },
+       "cannot replace it: Is a directory"},
+      {"the folder is missing", [&] { return dir / "missing" / "prefs.json"; },
+       "cannot create a temporary file beside it: No such file or directory"},
+      {"the folder is a file",
+       [&] {
+         Write(dir / "not_a_folder", "x");
+         return dir / "not_a_folder" / "prefs.json";
+       },
+       "cannot create a temporary file beside it: Not a directory"},
+      {"the disk takes no more (file size limit)",
+       [&] {
+         Write(dir / "big.ppm", "old picture");
+         return dir / "big.ppm";
+       },
+       "cannot write the temporary file: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = c.setUp();
+    const auto before = Listing();
+    const std::string old = fs::is_regular_file(target) ? Read(target) : "";
+    std::string err;
+    bool ok;
+    if (std::string(c.what).find("limit") != std::string::npos) {
+      // A file may grow to 4 KB only; the write of 64 KB fails halfway.
+      rlimit saved{};
+      getrlimit(RLIMIT_FSIZE, &saved);
+      auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &small);
+      ok = WriteFileAtomically(target, std::string(65536, 'x'), &err);
+      setrlimit(RLIMIT_FSIZE, &saved);
+      signal(SIGXFSZ, oldHandler);
+    } else {
+      ok = WriteFileAtomically(target, "new", &err);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, c.reason);
+    EXPECT_EQ(Listing(), before) << "nothing added or removed";
+    if (fs::is_regular_file(target)) {
+      EXPECT_EQ(Read(target), old);
+    }
+  }
+  EXPECT_EQ(Read(dir / "shot.png" / "inside"), "kept");
+}
+
+// Writes as someone who may not write into the folder: as the superuser (who may
+// write anywhere) the write runs in a child that has become "nobody".
+bool WriteAsAnUnprivilegedUser(const fs::path& target, std::string* error) {
+  if (geteuid() != 0) return WriteFileAtomically(target, "new", error);
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return true;
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipefd[0]);
+    std::string err;
+    bool ok = setgid(65534) == 0 && setuid(65534) == 0 && WriteFileAtomically(target, "new", &err);
+    if (write(pipefd[1], err.data(), err.size()) < 0) _exit(2);
+    _exit(ok ? 0 : 1);
+  }
+  close(pipefd[1]);
+  char buf[256];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) error->append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(AtomicFileTest, AFolderThatIsNotWritableKeepsItsFile) {
+  const fs::path file = dir / "ro" / "prefs.json";
+  fs::create_directories(dir / "ro");
+  Write(file, "old");
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  std::string err;
+  EXPECT_FALSE(WriteAsAnUnprivilegedUser(file, &err));
+  EXPECT_EQ(err, "cannot create a temporary file beside it: Permission denied");
+  fs::permissions(dir / "ro", fs::perms::owner_all);
+  EXPECT_EQ(Read(file), "old");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"ro", "ro/prefs.json"}));
+}
+
+TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoWithTheNextWrite) {
+  const fs::path file = dir / "prefs.json";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);  // a process that is gone for sure
+  const std::string dead = std::to_string(child);
+  const std::string mine = std::to_string(getpid());
+  Write(dir / (".prefs.json." + dead + "-3.part"), "{\"Lev");      // a killed writer's half file
+  Write(dir / (".prefs.json." + mine + "-999.part"), "this run's");  // one of this run's, in use
+  Write(dir / (".other.json." + dead + "-1.part"), "another file's");
+  Write(dir / ".prefs.json.notes.part", "not a temporary");
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomically(file, "{}", &err)) << err;
+  EXPECT_EQ(Listing(), (std::set<std::string>{"prefs.json", ".prefs.json." + mine + "-999.part",
+                                              ".other.json." + dead + "-1.part", ".prefs.json.notes.part"}));
+}
+
+}  // namespace
+}  // namespace ss
