@@ -6,9 +6,13 @@
 # exits 1 when any trace differs (the traces stay in $OUT, default /tmp/traces).
 # Left out of the comparison: real time; the data folder and the source tree in
 # paths; and the frame, game time and place in the sequence of a screenshot's
-# "written" records, which come from the writing thread whenever the disk is done.
+# "written" records, which come from the writing thread whenever the disk is done; and
+# a stop of the loop while no loop sounds (older builds traced it with an empty clip,
+# newer ones do not: it does nothing either way).
 # Both runs also dump the whole scene state (every object, every script field)
 # every $EVERY frames (default 50; 0: no dumps), and those must be the same too.
+# UNTIL=SCENE compares only what comes before SCENE is first loaded (UNTIL=3.MapScene:
+# the levels of the recipe, not the map the last one leads back to).
 set -u
 old=${1:?old binary}
 new=${2:?new binary}
@@ -41,7 +45,8 @@ run() {  # binary scene file
   local pat='Wrote screenshot|"file_written".*screenshots/'
   sed -E -e 's/"rt":[-0-9.eE+]+,?//' -e "s#$3#TRACE#g" -e "s#$data#DATA#g" -e "s#$tree/#TREE/#g" \
       -e "\\#$pat#"'s/"(frame|t)":[-0-9.eE+]+,?//g' "$3" > "$3.tmp"
-  { grep -Ev "$pat" "$3.tmp"; grep -E "$pat" "$3.tmp" | sort; } > "$3.cmp"
+  { grep -Ev "$pat" "$3.tmp"; grep -E "$pat" "$3.tmp" | sort; } |
+    grep -Ev '^\{"clip":"","event":"sound",.*"kind":"stop_loop"' > "$3.cmp"
   rm -f "$3.tmp"
   return $rc
 }
@@ -52,6 +57,21 @@ for s in "${scenes[@]}"; do
   run "$new" "$s" "$out/$s.new.jsonl" & b=$!
   wait $a; ra=$?
   wait $b; rb=$?
+  limit=$frames
+  if [ -n "${UNTIL:-}" ]; then
+    at=$(grep -m1 "\"event\":\"scene_loaded\".*\"name\":\"$UNTIL\"" "$out/$s.old.jsonl.cmp" |
+         sed -E 's/.*"frame":([0-9]+).*/\1/')
+    if [ -n "$at" ]; then
+      limit=$at
+      for side in old new; do
+        python3 -c 'import json,sys
+for l in open(sys.argv[1]):
+    r = json.loads(l.replace(",}", "}"))
+    if r.get("frame", 0) < int(sys.argv[2]): sys.stdout.write(l)' \
+          "$out/$s.$side.jsonl.cmp" "$limit" > "$out/$s.$side.jsonl.cut" && mv "$out/$s.$side.jsonl.cut" "$out/$s.$side.jsonl.cmp"
+      done
+    fi
+  fi
   n=$(wc -l < "$out/$s.new.jsonl.cmp")
   if [ "$n" -eq 0 ]; then
     echo "DIFFERENT $s: no trace (see $out/$s.new.jsonl.log)"
@@ -66,7 +86,7 @@ for s in "${scenes[@]}"; do
   first=""
   ndumps=0
   if [ "$every" -gt 0 ]; then
-    for ((f = every; f < frames; f += every)); do
+    for ((f = every; f < limit; f += every)); do
       ndumps=$((ndumps + 1))
       if ! cmp -s "$out/$s.old.jsonl.$f.json" "$out/$s.new.jsonl.$f.json"; then first=$f; break; fi
     done

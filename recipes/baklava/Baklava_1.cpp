@@ -53,26 +53,22 @@ void Baklava_1::OnTouchBegin() {
       }
     }
   } else if (!isStoveOn) {
-    if (ColliderHit(buttonToTurnOnStove)) {
-      Click();
+    if (PressStoveSwitch(Stove(), true)) {
       isStoveOn = true;
-      HideHint();
-      stoveText->text = "27C";
       waterBubblePS->Play();
       MoveYTo(handObject, -1.7f, 1);
     }
   } else if (handObject) {
     if (SpriteHit(handObject)) PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
   } else if (!isStoveOff) {
-    if (ColliderHit(buttonToTurnOffStove)) {
-      Click();
+    if (PressStoveSwitch(Stove(), false)) {
       isStoveOff = true;
-      HideHint();
-      stoveText->text = "0C";
       ShowNextButton();
     }
   }
 }
+
+StoveRow Baklava_1::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
 
 void Baklava_1::OnTouchMoved() {
   if (!selectedItem) return;
@@ -86,13 +82,7 @@ void Baklava_1::OnTouchMoved() {
     }
     return;
   }
-  if (!handObject) return;
-  auto* spoon = handObject->GetChild(0)->GetComponent<BoxCollider>();
-  if (!plateCollider->bounds().Intersects(spoon->bounds())) {
-    Sound()->StopLoop();
-    return;
-  }
-  StirStep();
+  if (handObject) StirStep();
 }
 
 void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
@@ -126,40 +116,29 @@ void Baklava_1::CheckAllItemPoured1() {
   ShowHint({0.87f, -1.79f, 0}, {0.87f, -1.67f, 0});
 }
 
+// The spoon at the hand's first child stirs while it touches the pan: the
+// ingredients fade, the syrup turns and changes its look halfway.
 void Baklava_1::StirStep() {
-  PlayLoopIfSilent(mixingSpoonSound);
-  float& v = currentFillAmountValue;
-  v = v + 0.01f;
-  SetProgress(v);
-  const Color fade{1, 1, 1, 1 - 2 * v};
-  sugerLayerOnBowl->color = fade;
-  lemonLayerOnBowl->color = fade;
-  waterLayerOnBowl->color = fade;
-  mixtureLayer->color = {1, 1, 1, 1};
-  static const std::vector<FlipRow> kFlips = {
-      {0.0f, 0.1f, true, std::nullopt},  {0.1f, 0.2f, true, true},   {0.2f, 0.3f, false, true},
-      {0.3f, 0.4f, true, false},         {0.4f, 0.5f, false, false}, {0.5f, 0.6f, true, std::nullopt},
-      {0.6f, 0.7f, true, true},          {0.7f, 0.8f, false, true},  {0.8f, 0.9f, true, false},
-      {0.9f, 0.99f, false, false},
+  ContinuousRow row;
+  row.target = plateCollider;
+  row.loop = mixingSpoonSound;
+  row.fading = {sugerLayerOnBowl, lemonLayerOnBowl, waterLayerOnBowl};
+  row.mixture = mixtureLayer;
+  row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
+  // The syrup turns from the start, and changes its look just before halfway.
+  row.bands = {
+      {0.0f, 0.1f, true, std::nullopt}, {0.1f, 0.2f, true, true}, {0.2f, 0.3f, false, true},
+      {0.3f, 0.4f, true, false},        {0.4f, 0.5f, false, false, &mixureChangeImage},
   };
-  ApplyFlipTable(mixtureLayer, v, kFlips);
-  if (v > 0.4f && v < 0.5f) mixtureLayer->SetSprite(mixureChangeImage);
-  if (v >= 0.99f) MixingDone();
-}
-
-void Baklava_1::MixingDone() {
-  mixtureLayer->SetSprite(finalMixtureImage);
-  Sound()->StopLoop();
-  selectedItem = nullptr;  // the hand is not snapped back
-  HideHint();
-  loadingBarBg->SetActive(false);
-  Cheer();
-  MoveYTo(handObject, -5.12f, 1).WhenDone([this] {
+  row.bands.insert(row.bands.end(), TurnsFromHalfway().begin(), TurnsFromHalfway().end());
+  row.finalImage = &finalMixtureImage;
+  row.whenGone = [this] {
     stop = false;
     handObject = nullptr;
     Poof(fireworkPS);
     ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});
-  });
+  };
+  ContinuousStep(handObject, row, currentFillAmountValue);
 }
 
 void Baklava_1::OnTouchEnded() { ReleaseSelected(); }

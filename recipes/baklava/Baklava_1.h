@@ -40,9 +40,9 @@ class Baklava_1 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
+  StoveRow Stove() const;
   void PourIngredient(Ref<SceneObject>& field);
   void StirStep();
-  void MixingDone();
 
   bool isFirstSectionComplete = false;
   bool isStoveOn = false;

@@ -1,6 +1,8 @@
 // Baklava level 2: stove on, butter and oil into the pan, beat, stove off.
 #include "recipes/baklava/Baklava_2.h"
 
+#include <memory>
+
 namespace ss {
 
 namespace {
@@ -50,15 +52,12 @@ void Baklava_2::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isStoveOn) {
-    if (ColliderHit(buttonToTurnOnStove)) TurnStoveOn();
+    if (PressStoveSwitch(Stove(), true)) TurnStoveOn();
   } else if (isAllItemPoured) {
     if (handObject) {
       if (SpriteHit(handObject)) PickUpWithHint(handObject, kHintFrom, kHintTo);
-    } else if (!isStoveOff && ColliderHit(buttonToTurnOffStove)) {
-      Click();
+    } else if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
       isStoveOff = true;
-      HideHint();
-      stoveText->text = "0C";
       ShowNextButton();
     }
   } else if (SpriteHit(butterBowl)) {
@@ -68,13 +67,12 @@ void Baklava_2::OnTouchBegin() {
   }
 }
 
+StoveRow Baklava_2::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+
 // The bowls come in only once the stove is on; touches wait for the oil bowl.
 void Baklava_2::TurnStoveOn() {
-  Click();
   stop = true;
   isStoveOn = true;
-  HideHint();
-  stoveText->text = "27C";
   MoveYTo(butterBowl, -0.55f, 1);
   MoveYTo(oilBowlObject, -0.69f, 1).WhenDone([this] { stop = false; });
 }
@@ -88,37 +86,37 @@ void Baklava_2::OnTouchMoved() {
     else if (oilBowlObject && pan.Contains(oilBowlObject->position())) DropOil();
     return;
   }
-  if (!handObject) return;
-  auto* beater = handObject->GetChild(0)->GetComponent<BoxCollider>();
-  if (!plateCollider->bounds().Intersects(beater->bounds())) {
-    Sound()->StopLoop();
-    return;
-  }
-  BeatStep();
+  if (handObject) BeatStep();
 }
 
 // The bowl tips, the piece hops out into the middle of the pan and stays there.
 void Baklava_2::DropButter() {
-  Ref<SceneObject> bowl = TakeOutOfDrag();
+  auto piece = std::make_shared<Ref<SceneObject>>();
+  PourRow row;
+  row.spot = {2.28f, -0.23f, 0};
+  row.tilt = kTilt;
+  row.stream = nullptr;
+  row.effect = butterPouringSound;
+  row.stopLoop = false;  // no loop plays while the butter drops
+  row.contents = nullptr;
+  // The piece leaves the bowl for the pan: its hop is the pour.
+  row.fillTarget = [this, piece] {
+    *piece = butterBowl->Find("itemLayer");
+    if (!*piece) return TweenHandle(nullptr);
+    (*piece)->SetParent(plateCollider->object());
+    return LocalJumpTo(*piece, {0, 0, 0}, 1, 1, 1);
+  };
+  row.filled = [this, piece] { SetSortingLayer(*piece, "Default"); };
+  row.burst = magicPoofPS;
+  row.exitY = kExitY;
+  row.done = [this] {
+    butterBowl = nullptr;
+    stop = false;
+    CheckAllItemPoured();
+  };
+  SceneObject* bowl = TakeOutOfDrag();
   Cheer();
-  JumpTo(bowl, {2.28f, -0.23f, 0}, 1, 1, 1).WhenDone([this, bowl] {
-    RotateTo(bowl, kTilt, 0.5f).WhenDone([this, bowl] {
-      Ref<SceneObject> piece = bowl->Find("itemLayer");
-      if (!piece) return;
-      piece->SetParent(plateCollider->object());
-      Sound()->PlayEffect(butterPouringSound);
-      LocalJumpTo(piece, {0, 0, 0}, 1, 1, 1).WhenDone([this, bowl, piece] {
-        SetSortingLayer(piece, "Default");
-        RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
-          MoveYTo(bowl, kExitY, 1);
-          butterBowl = nullptr;
-          stop = false;
-          Poof(magicPoofPS);
-          CheckAllItemPoured();
-        });
-      });
-    });
-  });
+  Pour(bowl, row);
 }
 
 void Baklava_2::DropOil() {
@@ -147,38 +145,24 @@ void Baklava_2::CheckAllItemPoured() {
   MoveYTo(handObject, -1.58f, 1).WhenDone([this] { loadingBarBg->SetActive(true); });
 }
 
+// The beater at the hand's first child beats while it touches the pan: butter and
+// oil fade into the mixture, which turns as it is beaten; the oil sizzles at the end.
 void Baklava_2::BeatStep() {
-  PlayLoopIfSilent(eggBeatingSound);
-  float& v = currentFillAmountValue;
-  v = v + 0.01f;
-  SetProgress(v);
-  const Color fade{1, 1, 1, 1 - 2 * v};
-  butterLayerOnBowl->color = fade;
-  oilLayerOnBowl->color = fade;
-  mixtureLayer->color = {1, 1, 1, 2 * v};
-  if (v < 0.5f) return;
-  static const std::vector<FlipRow> kFlips = {
-      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
-  };
-  ApplyFlipTable(mixtureLayer, v, kFlips);
-  if (v >= 0.99f) BeatingDone();
-}
-
-void Baklava_2::BeatingDone() {
-  mixtureLayer->SetSprite(finalMixtureImage);
-  Sound()->StopLoop();
-  selectedItem = nullptr;  // the hand is not snapped back
-  oilPS->Play();
-  HideHint();
-  loadingBarBg->SetActive(false);
-  Cheer();
-  MoveYTo(handObject, -5.12f, 1).WhenDone([this] {
+  ContinuousRow row;
+  row.target = plateCollider;
+  row.loop = eggBeatingSound;
+  row.fading = {butterLayerOnBowl, oilLayerOnBowl};
+  row.mixture = mixtureLayer;
+  row.bands = TurnsFromHalfway();
+  row.finalImage = &finalMixtureImage;
+  row.atEnd = [this] { oilPS->Play(); };
+  row.whenGone = [this] {
     handObject = nullptr;
     stop = false;
     Poof(fireworkPS);
     ShowHint({-0.874f, -1.66f, 0}, {-0.874f, -1.47f, 0});
-  });
+  };
+  ContinuousStep(handObject, row, currentFillAmountValue);
 }
 
 void Baklava_2::OnTouchEnded() { ReleaseSelected(); }

@@ -36,11 +36,11 @@ class Baklava_2 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
+  StoveRow Stove() const;
   void TurnStoveOn();
   void DropButter();
   void DropOil();
   void BeatStep();
-  void BeatingDone();
 
   bool isStoveOn = false;
   bool isStoveOff = false;

@@ -60,15 +60,8 @@ void Baklava_3::Start() {
 // --- helpers -----------------------------------------------------------------
 
 // The layering pick-up: the item jumps under the finger.
-void Baklava_3::Grab(SceneObject* item) {
-  selectedItem = item;
-  previousPosition = item->position();
-  stop = true;
-  item->SetPosition(location);
-  PauseTweens(item);
-  ShowHint(kLayerHintFrom, kLayerHintTo);
-  SetSortingLayer(item, "Drag_Layer");
-  offset = item->position() - PointerWorld();
+void Baklava_3::Grab(SceneObject* item, bool click) {
+  PickUp(item, {.hint = HintPath{kLayerHintFrom, kLayerHintTo}, .underFinger = true, .click = click});
 }
 
 // A clone of a template laid in the tray, drawn above every earlier layer.
@@ -96,27 +89,24 @@ void Baklava_3::OnTouchBegin() {
   if (!isPart1Done) {
     if (!isTissuePlaced) {
       if (SpriteHit(tissueBoxPlate)) {
-        Click();  // the grab of the new sheet makes no second click
+        Click();  // before the new sheet is shown; its grab makes no second click
         SceneObject* sheet = engine().world.Copy(tissuePaper, location);
         sheet->SetActive(true);
-        Grab(sheet);
+        Grab(sheet, false);
         return;
       }
     } else if (!isOilTouchToPaper) {
       if (SpriteHit(oilSpoon)) {
-        Click();
         Grab(oilSpoon);
         return;
       }
     } else if (!isOilBrushToPaper) {
       if (SpriteHit(oilBrush)) {
-        Click();
         Grab(oilBrush);
         return;
       }
     } else if (!isPistaDone) {
       if (SpriteHit(pistaBowl)) {
-        Click();
         Grab(pistaBowl);
         return;
       }
@@ -149,18 +139,14 @@ bool Baklava_3::LayeringStep() {
     if (selectedItem && tray.Contains(selectedItem->position())) LaySheet();
   } else if (!isOilTouchToPaper) {
     if (tray.Contains(oilSpoon->position())) {
-      Ref<SceneObject> spoon = TakeOutOfDrag();
-      Cheer();
-      JumpTo(spoon, {-0.21f, 0.24f, 0}, 1, 1, 1).WhenDone([this] { OilPoured(); });
+      PourOil();
       return true;
     }
   } else if (!isOilBrushToPaper) {
-    if (tray.Contains(oilBrush->GetChild(0)->position())) BrushStep();
+    BrushStep();
   } else if (!isPistaDone) {
     if (tray.Contains(pistaBowl->position())) {
-      Ref<SceneObject> bowl = TakeOutOfDrag();
-      Cheer();
-      JumpTo(bowl, {-2.21f, 0.28f, 0}, 1, 1, 1).WhenDone([this] { PistachiosPoured(); });
+      PourPistachios();
       return true;
     }
   }
@@ -195,34 +181,42 @@ void Baklava_3::LaySheet() {
   });
 }
 
-void Baklava_3::OilPoured() {
-  Ref<SceneObject> spoon = oilSpoon;
-  RotateTo(spoon, kTilt, 0.5f).WhenDone([this, spoon] {
-    const Vec3 lip{-0.811f, -0.402f, 0};
-    if (SceneObject* ps = spoon->Find("PS")) {
-      if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-      LocalMoveTo(ps, lip, 2);
-    }
-    Sound()->PlayLoop(oilPouringSound);
-    if (SceneObject* oil = spoon->Find("itemLayer")) {
-      ScaleTo(oil, 0.f, 2);
-      LocalMoveTo(oil, lip, 2);
-    }
+// Both pours into the tray: hop to the spot, tip, the stream and the contents run to
+// the lip while the stream plays itself out, tip back, back to where it was taken.
+PourRow Baklava_3::IntoTheTray(Vec3 spot, Vec3 lip, const SoundClipRef& loop) const {
+  PourRow row;
+  row.spot = spot;
+  row.tilt = kTilt;
+  row.streamMove = lip;
+  row.stopStream = false;
+  row.loop = loop;
+  row.contentsMove = lip;
+  row.exit = PourRow::Exit::MoveBack;
+  row.back = previousPosition;
+  return row;
+}
+
+// The spoon tips its oil into the tray: a puddle grows on a clear film that the
+// brush will spread; then the spoon goes back to its bowl.
+void Baklava_3::PourOil() {
+  PourRow row = IntoTheTray({-0.21f, 0.24f, 0}, {-0.811f, -0.402f, 0}, oilPouringSound);
+  row.fillTarget = [this] {
     currentOilLayerToBrush = LayerInTray(oilLayerOnTrayForBrushing, oilLayerOnTrayForBrushing->position());
     currentOilLayerToSpoil = LayerInTray(oilLayerOnTrayForSpoon, oilLayerOnTrayForSpoon->position());
-    ScaleTo(currentOilLayerToSpoil->object(), Vec3{1, 1, 1}, 2).WhenDone([this, spoon] {
-      Sound()->StopLoop();
-      RotateTo(spoon, {0, 0, 0}, 0.5f).WhenDone([this, spoon] {
-        MoveTo(spoon, previousPosition, 1).WhenDone([this, spoon] { OilSpoonBack(spoon); });
-      });
-    });
-  });
+    return ScaleTo(currentOilLayerToSpoil->object(), Vec3{1, 1, 1}, 2);
+  };
+  row.burst = fireworkPS;
+  row.burstAt = PourRow::BurstAt::Point;
+  row.burstPoint = trayObject->object()->position();
+  row.done = [this] { OilSpoonBack(oilSpoon); };
+  SceneObject* spoon = TakeOutOfDrag();
+  Cheer();
+  Pour(spoon, row);
 }
 
 // The spoon is back in its bowl; the bowl leaves with it and the brush comes in.
 void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
   SetSortingLayer(spoon, "Default");
-  Poof(fireworkPS, trayObject->object()->position());
   stop = false;
   isOilTouchToPaper = true;
   MoveYTo(oilBowl, kBowlExitY, 1).WhenDone([this, spoon] {
@@ -236,48 +230,44 @@ void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
   });
 }
 
-// One frame of the brush tip in the tray: the film grows, the puddle goes.
+// A frame of the brush tip (its first child) in the tray: the film grows, the
+// puddle goes. The progress is the film's own alpha; the bar counts the cycles.
 void Baklava_3::BrushStep() {
-  PlayLoopIfSilent(mixingSound);
-  float u = currentOilLayerToBrush->color.a + 0.01f;
-  currentOilLayerToBrush->color = {1, 1, 1, u};
-  currentOilLayerToSpoil->color = {1, 1, 1, 1 - u};
-  if (u < 1) return;
-  selectedItem = nullptr;
-  Sound()->StopLoop();
-  HideHint();
-  Cheer();
-  MoveYTo(oilBrush, -5.14f, 1).WhenDone([this] {
+  ContinuousRow row;
+  row.target = trayObject;
+  row.contactAtPoint = true;
+  row.loop = mixingSound;
+  row.keepLoopOffContact = true;
+  row.doneAt = 1;
+  row.drivesBar = false;
+  row.fading = {currentOilLayerToSpoil};
+  row.fadeRate = 1;
+  row.mixture = currentOilLayerToBrush;
+  row.mixtureAlpha = ContinuousRow::MixtureAlpha::Value;
+  row.exitY = -5.14f;
+  row.whenGone = [this] {
     oilBrush->SetPosition({previousPosition.x, oilBrush->position().y, 0});
     Poof(fireworkPS, trayObject->object()->position());
     stop = false;
     isOilBrushToPaper = true;
     MoveYTo(pistaBowl, -1.12f, 1);
-  });
+  };
+  float u = currentOilLayerToBrush->color.a;
+  ContinuousStep(oilBrush, row, u);
 }
 
-void Baklava_3::PistachiosPoured() {
-  Ref<SceneObject> bowl = pistaBowl;
-  RotateTo(bowl, kTilt, 0.5f).WhenDone([this, bowl] {
-    const Vec3 lip{-0.74f, -0.11f, 0};
-    if (SceneObject* ps = bowl->Find("PS")) {
-      if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-      LocalMoveTo(ps, lip, 2);
-    }
-    Sound()->PlayLoop(cardimonPouringSound);
-    if (SceneObject* nuts = bowl->Find("itemLayer")) {
-      ScaleTo(nuts, 0.f, 2);
-      LocalMoveTo(nuts, lip, 2);
-    }
-    MoveXTo(bowl, 1.39f, 2);
+void Baklava_3::PourPistachios() {
+  PourRow row = IntoTheTray({-2.21f, 0.28f, 0}, {-0.74f, -0.11f, 0}, cardimonPouringSound);
+  row.whilePouring = [this] { MoveXTo(pistaBowl, 1.39f, 2); };
+  row.fillTarget = [this] {
     currentPistaLayer = LayerInTray(pistaLayerOnTray, oilLayerOnTrayForBrushing->position());
-    ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2).WhenDone([this, bowl] {
-      Sound()->StopLoop();
-      RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
-        MoveTo(bowl, previousPosition, 1).WhenDone([this, bowl] { PistaBowlBack(bowl); });
-      });
-    });
-  });
+    return ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2);
+  };
+  row.burstSound = false;  // no burst here
+  row.done = [this] { PistaBowlBack(pistaBowl); };
+  SceneObject* bowl = TakeOutOfDrag();
+  Cheer();
+  Pour(bowl, row);
 }
 
 void Baklava_3::PistaBowlBack(Ref<SceneObject> bowl) {

@@ -44,16 +44,17 @@ class Baklava_3 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
-  void Grab(SceneObject* item);
+  void Grab(SceneObject* item, bool click = true);
   bool TakeKnife();
   SpriteView* LayerInTray(SceneObject* source, Vec3 where);
   // Layering steps; each returns true when it ends the frame.
   bool LayeringStep();
   void LaySheet();
-  void OilPoured();
+  PourRow IntoTheTray(Vec3 spot, Vec3 lip, const SoundClipRef& loop) const;
+  void PourOil();
   void OilSpoonBack(Ref<SceneObject> spoon);
   void BrushStep();
-  void PistachiosPoured();
+  void PourPistachios();
   void PistaBowlBack(Ref<SceneObject> bowl);
   void CycleDone(Ref<SceneObject> bowl);
   KnifeCutRow Knife();

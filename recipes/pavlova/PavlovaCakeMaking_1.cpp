@@ -1,7 +1,6 @@
 // Pavlova level 1: line the tray, set the pot, trace the circle, pour the flour.
 #include "recipes/pavlova/PavlovaCakeMaking_1.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 #include "shell/services/ad_service.h"
 
 namespace ss {
@@ -59,15 +58,7 @@ void PavlovaCakeMaking_1::OnTouchBegin() {
 
 // Touching the box pulls the tissue out under the finger.
 void PavlovaCakeMaking_1::PullTissue() {
-  Click();
-  selectedItem = tissuePaper;
-  previousPosition = tissuePaper->position();
-  stop = true;
-  tissuePaper->SetPosition(location);
-  PauseTweens(tissuePaper);
-  ShowHint(kHintFrom, kHintTo, kHintAngle);
-  RaiseSortingOrder(tissuePaper, kLift);
-  offset = tissuePaper->position() - PointerWorld();
+  PickUp(tissuePaper, {.hint = HintPath{kHintFrom, kHintTo, kHintAngle}, .raiseOrder = kLift, .underFinger = true});
 }
 
 void PavlovaCakeMaking_1::OnTouchMoved() {
@@ -142,33 +133,32 @@ void PavlovaCakeMaking_1::CircleTraced() {
   });
 }
 
+// The bowl slides over the tray tipping, then shakes and sweeps across it while the
+// flour runs out; tipped back it leaves and the level is done.
 void PavlovaCakeMaking_1::PourFlour() {
   isMetalPotPlaceInTray = true;
-  Ref<SceneObject> bowl = TakeOutOfDrag();  // stop stays set until the scene ends
+  PourRow row;
+  row.spot = {-2.38f, -1.06f, 0};
+  row.hopStraight = true;
+  row.jumpTime = 0.5f;
+  row.tilt = {0, -32.41f, 0};
+  row.tiltWhileHopping = true;
+  row.stream = "FlourPS";
+  row.loop = floorPouringSound;
+  row.contents = "Flour";
+  row.contentsMove = Vec3{-0.956f, 0.01f, 0};
+  row.pourTime = 3;
+  row.whilePouring = [this] { RotateTo(woodenBowl, {0, -32.41f, 10}, 0.25f).WithLoops(8); };
+  row.fillTarget = [this] { return MoveXTo(woodenBowl, 1.77f, 3); };  // the sweep ends the pour
+  row.burst = fireworkPS;
+  row.burstAt = PourRow::BurstAt::Point;
+  row.burstPoint = TrayPosition();
+  row.exit = PourRow::Exit::Stay;
+  row.done = [this] { MoveYTo(woodenBowl, -5.2f, 1).WhenDone([this] { ShowNextButton(); }); };
+  SceneObject* bowl = TakeOutOfDrag();  // stop stays set until the scene ends
   RaiseSortingOrder(bowl, -kLift);
   Cheer();
-  MoveTo(bowl, {-2.38f, -1.06f, 0}, 0.5f);
-  RotateTo(bowl, {0, -32.41f, 0}, 0.5f).WhenDone([this, bowl] { SweepFlour(bowl); });
-}
-
-// The tipped bowl shakes and sweeps across the tray while the flour runs out.
-void PavlovaCakeMaking_1::SweepFlour(Ref<SceneObject> bowl) {
-  if (!bowl) return;
-  if (ParticleEffect* fx = ChildEffect(bowl, "FlourPS")) fx->Play();
-  Sound()->PlayLoop(floorPouringSound);
-  if (SceneObject* flour = bowl->Find("Flour")) {
-    ScaleTo(flour, 0.f, 3);
-    LocalMoveTo(flour, {-0.956f, 0.01f, 0}, 3);
-  }
-  RotateTo(bowl, {0, -32.41f, 10}, 0.25f).WithLoops(8);
-  MoveXTo(bowl, 1.77f, 3).WhenDone([this, bowl] {
-    if (ParticleEffect* fx = ChildEffect(bowl, "FlourPS")) fx->Stop();
-    Sound()->StopLoop();
-    RotateTo(bowl, {0, 0, 0}, 0.5f).WhenDone([this, bowl] {
-      Poof(fireworkPS, TrayPosition());
-      MoveYTo(bowl, -5.2f, 1).WhenDone([this] { ShowNextButton(); });
-    });
-  });
+  Pour(bowl, row);
 }
 
 void PavlovaCakeMaking_1::OnTouchEnded() {

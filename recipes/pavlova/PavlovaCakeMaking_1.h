@@ -43,7 +43,6 @@ class PavlovaCakeMaking_1 : public LevelController {
   void TraceDots();
   void CircleTraced();
   void PourFlour();
-  void SweepFlour(Ref<SceneObject> bowl);
 
   bool isMetalPotPlaceInTray = false;
   std::vector<Ref<SpriteView>> arrayOfDotsTemp;

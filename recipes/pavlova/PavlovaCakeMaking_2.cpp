@@ -1,7 +1,6 @@
 // Pavlova level 2: egg, sugar, lemon and vanilla into the bowl, then beating.
 #include "recipes/pavlova/PavlovaCakeMaking_2.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 
 namespace ss {
 
@@ -102,114 +101,72 @@ Routine PavlovaCakeMaking_2::StopEggAnimation() {
 }
 
 // Hop to the bowl's edge, tip, pour while the layer in the bowl fills, tip back, leave.
+// The stream plays itself out while the item tips back.
 void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
-  struct PourStep {
-    Vec3 spot;
-    const char* effect;
-    SoundClipRef sound;
-    std::function<TweenHandle(SceneObject*)> pour;  // inside and layer tweens; returns the layer's
-    ParticleEffect* endEffect;
-    std::function<void()> then;
-  };
-  PourStep step;
-  if (&field == &sugerBowl) {
-    step = {{-0.77f, -0.41f, 0}, "MilkP", sugerPouringSound,
-            [this](SceneObject* bowl) {
-              if (SceneObject* sugar = bowl->Find("Suger")) {
-                ScaleTo(sugar, 0.f, 2);
-                LocalMoveTo(sugar, {-0.612f, -0.056f, 0}, 2);
-              }
-              return ScaleTo(sugerLayerOnBowl->object(), 0.33f, 2);
-            },
-            smokePoofPS, [this] { MoveYTo(lemonObject, -0.48f, 1).WithDelay(1); }};
-  } else if (&field == &lemonObject) {
-    step = {{-2.83f, -0.44f, 0}, "PS", lemonPouringSound,
-            [this](SceneObject*) { return ColorTo(lemonLayer, {1, 1, 1, 1}, 2); }, fireworkPS,
-            [this] { MoveYTo(vanillaObject, -0.48f, 1).WithDelay(1); }};
-  } else {
-    step = {{-2.17f, -0.9f, 0}, "PS", vanillaPouringSound,
-            [this](SceneObject* bottle) {
-              const Vec3 neck{0.651f, -0.131f, 0};
-              if (SceneObject* ps = bottle->Find("PS")) LocalMoveTo(ps, neck, 2);
-              if (SceneObject* essence = bottle->Find("Vanilla ess")) {
-                ScaleTo(essence, 0.f, 2);
-                LocalMoveTo(essence, neck, 2);
-              }
-              return ColorTo(vanillaLayer, {1, 1, 1, 1}, 2);
-            },
-            magicPoofPS,
-            [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); }};
-  }
-  Ref<SceneObject> item = TakeOutOfDrag();
-  Cheer();
   Ref<SceneObject>* slot = &field;
-  JumpTo(item, step.spot, 1, 1, 1).WhenDone([this, item, step, slot] {
-    if (!item) return;
-    RotateTo(item, {0, -28.37f, 0}, 0.5f).WhenDone([this, item, step, slot] {
-      if (!item) return;
-      if (ParticleEffect* fx = ChildEffect(item, step.effect)) fx->Play();
-      Sound()->PlayLoop(step.sound);
-      step.pour(item).WhenDone([this, item, step, slot] {
-        Sound()->StopLoop();
-        if (!item) return;
-        RotateTo(item, {0, 0, 0}, 0.5f).WhenDone([this, item, step, slot] {
-          Poof(step.endEffect, PlatePosition());
-          MoveYTo(item, -4.96f, 1);
-          *slot = nullptr;
-          stop = false;
-          step.then();
-        });
-      });
-    });
-  });
-}
-
-// Each frame the whisk touches the bowl is one beating step.
-void PavlovaCakeMaking_2::Beat() {
-  Animator* anim = BeaterAnimator();
-  auto* whisk = eggBeaterObject->GetChild(1)->GetComponent<BoxCollider>();
-  if (!plateCollider->bounds().Intersects(whisk->bounds())) {
-    KeepPlaying(anim, "EggBeater_NormalBeating");
-    return;
+  PourRow row;
+  row.tilt = {0, -28.37f, 0};
+  row.stopStream = false;
+  row.burstAt = PourRow::BurstAt::Point;
+  row.burstPoint = PlatePosition();
+  std::function<void()> then;
+  if (slot == &sugerBowl) {
+    row.spot = {-0.77f, -0.41f, 0};
+    row.stream = "MilkP";
+    row.loop = sugerPouringSound;
+    row.contents = "Suger";
+    row.contentsMove = Vec3{-0.612f, -0.056f, 0};
+    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 0.33f, 2); };
+    row.burst = smokePoofPS;
+    then = [this] { MoveYTo(lemonObject, -0.48f, 1).WithDelay(1); };
+  } else if (slot == &lemonObject) {
+    row.spot = {-2.83f, -0.44f, 0};
+    row.loop = lemonPouringSound;
+    row.contents = nullptr;
+    row.fillTarget = [this] { return ColorTo(lemonLayer, {1, 1, 1, 1}, 2); };
+    row.burst = fireworkPS;
+    then = [this] { MoveYTo(vanillaObject, -0.48f, 1).WithDelay(1); };
+  } else {
+    const Vec3 neck{0.651f, -0.131f, 0};
+    row.spot = {-2.17f, -0.9f, 0};
+    row.loop = vanillaPouringSound;
+    row.streamMove = neck;
+    row.contents = "Vanilla ess";
+    row.contentsMove = neck;
+    row.fillTarget = [this] { return ColorTo(vanillaLayer, {1, 1, 1, 1}, 2); };
+    row.burst = magicPoofPS;
+    then = [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); };
   }
-  KeepPlaying(anim, "EggBeater_WhileBeating");
-  Vec3 p = selectedItem->position();
-  selectedItem->SetPosition({Clamp(p.x, -0.78f, 1.25f), Clamp(p.y, -0.89f, 1.16f), p.z});
-  float& v = currentFillAmountValue;
-  v += kBeatStep;
-  SetProgress(v);
-  const Color fading{1, 1, 1, 1 - 2 * v};
-  for (SpriteView* layer : {eggLayerOnPlate.get(), sugerLayerOnBowl.get(), lemonLayer.get(), vanillaLayer.get()})
-    layer->color = fading;
-  mixtureLayer->color = {1, 1, 1, 2 * v};
-  if (v < 0.5f) return;
-  // The mixture turns as it is beaten; past the last interval the beating is done.
-  struct Flip { float from, to; bool flipX; std::optional<bool> flipY; };
-  static constexpr Flip kFlips[] = {
-      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true}, {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
+  row.done = [this, slot, then] {
+    *slot = nullptr;
+    stop = false;
+    then();
   };
-  for (const Flip& f : kFlips) {
-    if (v > f.from && v < f.to) {
-      mixtureLayer->flipX = f.flipX;
-      if (f.flipY) mixtureLayer->flipY = *f.flipY;
-      return;
-    }
-  }
-  MixingDone();
+  SceneObject* item = TakeOutOfDrag();
+  Cheer();
+  Pour(item, row);
 }
 
-void PavlovaCakeMaking_2::MixingDone() {
-  mixtureLayer->SetSprite(finalMixtureImage);
-  selectedItem = nullptr;  // stop stays set: the level takes no further press
-  Sound()->StopLoop();
-  HideHint();
-  loadingBarBg->SetActive(false);
-  Cheer();
-  MoveYTo(eggBeaterObject, -5.12f, 1).WhenDone([this] {
+// Each frame the whisk (the beater's second child) touches the bowl is one beating
+// step; the beater hums from its pick-up to its release, touching or not.
+void PavlovaCakeMaking_2::Beat() {
+  ContinuousRow row;
+  row.target = plateCollider;
+  row.toolChild = 1;
+  row.clamp = ClampBox{-0.78f, 1.25f, -0.89f, 1.16f, true, std::nullopt};
+  row.loop = eggBeatingSound;
+  row.keepLoopOffContact = true;
+  row.contactState = "EggBeater_WhileBeating";
+  row.idleState = "EggBeater_NormalBeating";
+  row.fading = {eggLayerOnPlate, sugerLayerOnBowl, lemonLayer, vanillaLayer};
+  row.mixture = mixtureLayer;
+  row.bands = TurnsFromHalfway();  // the mixture turns as it is beaten
+  row.finalImage = &finalMixtureImage;
+  row.whenGone = [this] {
     Poof(magicPoofPS, PlatePosition());
     ShowNextButton();
-  });
+  };
+  ContinuousStep(eggBeaterObject, row, currentFillAmountValue);
 }
 
 void PavlovaCakeMaking_2::OnTouchEnded() {

@@ -52,7 +52,6 @@ class PavlovaCakeMaking_2 : public LevelController {
   void BreakEgg();
   void PourItem(Ref<SceneObject>& field);
   void Beat();
-  void MixingDone();
 
   float currentFillAmountValue = 0;
 };

@@ -1,7 +1,6 @@
 // Pavlova level 3: pour the mixture onto the tray and spread it with the spatula.
 #include "recipes/pavlova/PavlovaCakeMaking_3.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 
 namespace ss {
 
@@ -48,62 +47,51 @@ void PavlovaCakeMaking_3::OnTouchMoved() {
 
 // Hop over the tray, tip, pour the mixture out, tip back, leave; then the spatula comes.
 void PavlovaCakeMaking_3::PourMixture() {
-  Ref<SceneObject> plate = TakeOutOfDrag();
+  const Vec3 rim{-0.335f, -0.335f, 0};
+  PourRow row;
+  row.spot = {0.05f, -0.22f, 0};
+  row.tilt = {0, -28.37f, 0};
+  row.streamMove = rim;
+  row.stopStream = false;  // the stream plays itself out
+  row.loop = mixturePouringSound;
+  row.contents = "MixtureLayer";
+  row.contentsMove = rim;
+  row.fillTarget = [this] {
+    ScaleTo(mixtureLayerOnTray->object(), 0.9f, 2);
+    return ColorTo(mixtureLayerOnTray, {1, 1, 1, 1}, 2);
+  };
+  row.burst = magicPoofPS;
+  row.burstAt = PourRow::BurstAt::Item;
+  row.done = [this] {
+    mixturePlate = nullptr;
+    stop = false;
+    MoveYTo(SpatulaObject, -0.48f, 1).WithDelay(1).WhenDone([this] { loadingBarBg->SetActive(true); });
+  };
+  SceneObject* plate = TakeOutOfDrag();
   Cheer();
-  JumpTo(plate, {0.05f, -0.22f, 0}, 1, 1, 1).WhenDone([this, plate] {
-    if (!plate) return;
-    RotateTo(plate, {0, -28.37f, 0}, 0.5f).WhenDone([this, plate] {
-      if (!plate) return;
-      const Vec3 rim{-0.335f, -0.335f, 0};
-      if (SceneObject* ps = plate->Find("PS")) {
-        if (auto* fx = ps->GetComponent<ParticleEffect>()) fx->Play();
-        LocalMoveTo(ps, rim, 2);
-      }
-      Sound()->PlayLoop(mixturePouringSound);
-      if (SceneObject* inPlate = plate->Find("MixtureLayer")) {
-        ScaleTo(inPlate, 0.f, 2);
-        LocalMoveTo(inPlate, rim, 2);
-      }
-      ScaleTo(mixtureLayerOnTray->object(), 0.9f, 2);
-      ColorTo(mixtureLayerOnTray, {1, 1, 1, 1}, 2).WhenDone([this, plate] {
-        Sound()->StopLoop();
-        if (!plate) return;
-        RotateTo(plate, {0, 0, 0}, 0.5f).WhenDone([this, plate] {
-          Poof(magicPoofPS, plate->position());
-          MoveYTo(plate, -4.96f, 1);
-          mixturePlate = nullptr;
-          stop = false;
-          MoveYTo(SpatulaObject, -0.48f, 1).WithDelay(1).WhenDone([this] { loadingBarBg->SetActive(true); });
-        });
-      });
-    });
-  });
+  Pour(plate, row);
 }
 
-// The progress lives in the bar itself: whatever it shows counts.
+// The spatula's own box spreads while it touches the tray. The progress lives in
+// the bar itself: whatever it shows counts, and the spread layer shows the same.
 void PavlovaCakeMaking_3::Spread() {
-  auto* blade = SpatulaObject->GetComponent<BoxCollider>();
-  if (!finalTrayCollider->bounds().Intersects(blade->bounds())) {
-    Sound()->StopLoop();
-    return;
-  }
-  // Restarting the loop on every contact frame would cut it to a stutter: keep it going.
-  PlayLoopIfSilent(mixturePouringSound);
-  loadingBarFillAmount->SetFillAmount(loadingBarFillAmount->fillAmount() + kSpreadStep);
-  finalMixtureLayerOnTray->color = {1, 1, 1, loadingBarFillAmount->fillAmount()};
-  if (finalMixtureLayerOnTray->color.a >= 1) SpreadingDone();
-}
-
-void PavlovaCakeMaking_3::SpreadingDone() {
-  selectedItem = nullptr;  // stop stays set: the level takes no further press
-  HideHint();
-  Sound()->StopLoop();
-  Cheer();
-  loadingBarBg->SetActive(false);
-  MoveYTo(SpatulaObject, -4.96f, 1).WhenDone([this] {
+  ContinuousRow row;
+  row.target = finalTrayCollider;
+  row.toolChild = -1;
+  row.loop = mixturePouringSound;
+  row.increment = kSpreadStep;
+  row.doneAt = 1;
+  row.eachFrame = [this](float) {
+    finalMixtureLayerOnTray->color = {1, 1, 1, loadingBarFillAmount->fillAmount()};
+  };
+  row.endOrder = ContinuousRow::EndOrder::HintFirst;
+  row.exitY = -4.96f;
+  row.whenGone = [this] {
     Poof(fireworkPS, {0, 0, 0});
     ShowNextButton();
-  });
+  };
+  float v = loadingBarFillAmount->fillAmount();
+  ContinuousStep(SpatulaObject, row, v);
 }
 
 void PavlovaCakeMaking_3::OnTouchEnded() { ReleaseSelected(); }

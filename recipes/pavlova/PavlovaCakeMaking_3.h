@@ -29,7 +29,6 @@ class PavlovaCakeMaking_3 : public LevelController {
  private:
   void PourMixture();
   void Spread();
-  void SpreadingDone();
 };
 
 }  // namespace ss

@@ -1,7 +1,6 @@
 // Pavlova level 4: bake, paint the cream, top with fruit; the recipe is complete.
 #include "recipes/pavlova/PavlovaCakeMaking_4.h"
 
-#include "recipes/pavlova/pavlova_steps.h"
 #include "platform/ui/button_call.h"
 
 namespace ss {
@@ -131,30 +130,35 @@ void PavlovaCakeMaking_4::OnCreamComplete() {
   });
 }
 
+// The plate tips as it hops over the cake and pours the fruit on it; it turns back
+// with the fruit still rolling, then leaves, and the finished cake comes forward.
 void PavlovaCakeMaking_4::PourFruit() {
-  Ref<SceneObject> plate = TakeOutOfDrag();  // stop stays set to the end of the level
-  Cheer();
-  RotateTo(plate, {0, 0, 21.631f}, 1);
-  JumpTo(plate, {0.645f, -0.689f, 0}, 1, 1, 1).WhenDone([this, plate] { FruitPoured(plate); });
-}
-
-void PavlovaCakeMaking_4::FruitPoured(Ref<SceneObject> plate) {
-  if (!plate) return;
-  if (ParticleEffect* fx = ChildEffect(plate, "PS")) fx->Play();
-  Sound()->PlayLoop(fruitPouringSound);
-  if (SceneObject* fruits = plate->Find("Fruits")) ScaleTo(fruits, Vec3{0, 0, 0}, 3);
-  ScaleTo(fruitLayerOnCake, 0.8f, 3);
-  RotateTo(plate, {0, 0, 0}, 1).WithDelay(3).WhenDone([this, plate] {
-    Sound()->StopLoop();
-    Poof(fireworkPS, OvenPosition());
-    MoveYTo(plate, -4.33f, 1).WhenDone([this] {
+  PourRow row;
+  row.spot = {0.645f, -0.689f, 0};
+  row.tilt = {0, 0, 21.631f};
+  row.tiltTime = 1;
+  row.tiltWhileHopping = true;
+  row.tipBackOnTime = true;  // it turns back with the fruit still rolling
+  row.loop = fruitPouringSound;
+  row.contents = "Fruits";
+  row.pourTime = 3;
+  row.fillTarget = [this] { return ScaleTo(fruitLayerOnCake, 0.8f, 3); };
+  row.burst = fireworkPS;
+  row.burstAt = PourRow::BurstAt::Point;
+  row.burstPoint = OvenPosition();
+  row.exit = PourRow::Exit::Stay;
+  row.done = [this] {
+    MoveYTo(fruitPlate, -4.33f, 1).WhenDone([this] {
       MoveYTo(trayObject, -1.44f, 1);
       ScaleTo(trayObject, 1.2f, 1).WhenDone([this] {
         WriteCompletionMark();
         ShowNextButton();
       });
     });
-  });
+  };
+  SceneObject* plate = TakeOutOfDrag();  // stop stays set to the end of the level
+  Cheer();
+  Pour(plate, row);
 }
 
 void PavlovaCakeMaking_4::OnTouchEnded() { ReleaseSelected(); }

@@ -48,7 +48,6 @@ class PavlovaCakeMaking_4 : public LevelController {
   void OvenGone();
   void PipeCream();
   void PourFruit();
-  void FruitPoured(Ref<SceneObject> plate);
 
   bool isTrayPlacedToOven = false;
   bool isCreamPasted = false;

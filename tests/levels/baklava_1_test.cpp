@@ -2,40 +2,17 @@
 // pick-up / drop / snap-back rules that this level exercises.
 #include <gtest/gtest.h>
 
-#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_1.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Baklava1Test : public ::testing::Test {
+class Baklava1Test : public LevelTest<Baklava_1> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(d.LoadScene("7.Baklava_1"));
-    level = d.Script<Baklava_1>();
-    ASSERT_NE(level, nullptr);
-    d.Step();  // the level starts
+    Open("7.Baklava_1");
     ASSERT_TRUE(level->isStopped());
-  }
-  void WaitIdle() {
-    ASSERT_TRUE(d.StepUntil([&] { return !level->isStopped(); }, 1200));
-  }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
-  nlohmann::json Field(const char* name) {
-    nlohmann::json out;
-    struct F : FieldVisitor {
-      const char* want;
-      nlohmann::json* out;
-      void Visit(const char* n, FieldRef r, bool) override {
-        if (std::string(n) != want) return;
-        if (auto* b = std::get_if<bool*>(&r)) *out = **b;
-        if (auto* f = std::get_if<float*>(&r)) *out = **f;
-      }
-    } v;
-    v.want = name;
-    v.out = &out;
-    level->Fields(v);
-    return out;
   }
   // Drags the item until its pivot is inside the pan.
   void DropInPan(const char* item) {
@@ -50,8 +27,6 @@ class Baklava1Test : public ::testing::Test {
       WaitIdle();
     }
   }
-  GameDriver d;
-  Baklava_1* level = nullptr;
 };
 
 TEST_F(Baklava1Test, TouchesAreIgnoredWhileTheIngredientsComeIn) {

@@ -2,35 +2,17 @@
 // stays in the pan, and the beating (fade-in, flips, exactly 100 steps, off switch).
 #include <gtest/gtest.h>
 
-#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_2.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Baklava2Test : public ::testing::Test {
+class Baklava2Test : public LevelTest<Baklava_2> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(d.LoadScene("7.Baklava_2"));
-    level = d.Script<Baklava_2>();
-    ASSERT_NE(level, nullptr);
-    d.Step();
-  }
-  void WaitIdle() { ASSERT_TRUE(d.StepUntil([&] { return !level->isStopped(); }, 1200)); }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
+  void SetUp() override { Open("7.Baklava_2"); }
   SpriteView* Sprite(const char* path) { return d.Find(path)->GetComponent<SpriteView>(); }
-  float Progress() {
-    float out = -1;
-    struct F : FieldVisitor {
-      float* out;
-      void Visit(const char* n, FieldRef r, bool) override {
-        if (std::string(n) == "currentFillAmountValue") *out = *std::get<float*>(r);
-      }
-    } v;
-    v.out = &out;
-    level->Fields(v);
-    return out;
-  }
+  float Progress() { return Field("currentFillAmountValue").get<float>(); }
   void StoveOnAndPour() {
     d.Tap(Pos("Stove/OnSwitch"));
     WaitIdle();
@@ -42,8 +24,6 @@ class Baklava2Test : public ::testing::Test {
   }
   // The pointer point that puts the hand's beater over the pan's middle.
   Vec3 BeaterOverPan() { return Pos("Hand") + (Pos("Pan") - Pos("Hand/SpoonTip")); }
-  GameDriver d;
-  Baklava_2* level = nullptr;
 };
 
 TEST_F(Baklava2Test, TheBowlsComeOnlyWithTheStoveAndTouchesWaitForThem) {

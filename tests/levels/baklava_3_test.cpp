@@ -4,25 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/line_drawer.h"
-#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_3.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Baklava3Test : public ::testing::Test {
+class Baklava3Test : public LevelTest<Baklava_3> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(d.LoadScene("7.Baklava_3"));
-    level = d.Script<Baklava_3>();
-    ASSERT_NE(level, nullptr);
-  }
+  void SetUp() override { Load("7.Baklava_3"); }  // a test may set fields before the level starts
   void Start() {
     d.Step();
     d.StepSeconds(1.05f);  // the plate of sheets comes in
   }
-  void WaitIdle() { ASSERT_TRUE(d.StepUntil([&] { return !level->isStopped(); }, 1200)); }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
   float Fill() { return d.Find("LoadingBar/Fill")->GetComponent<FillImage>()->fillAmount(); }
   std::vector<SceneObject*> TrayChildren() {
     std::vector<SceneObject*> out;
@@ -98,8 +92,6 @@ class Baklava3Test : public ::testing::Test {
     WaitIdle();
   }
 
-  GameDriver d;
-  Baklava_3* level = nullptr;
   Vec3 pointer;
 };
 

@@ -2,23 +2,19 @@
 // longer touchable once in, and the recipe completion mark.
 #include <gtest/gtest.h>
 
-#include "app/game_driver.h"
 #include "recipes/baklava/Baklava_4.h"
+#include "tests/levels/level_test.h"
 #include "shell/scenes/map_scene.h"
 
 namespace ss {
 namespace {
 
-class Baklava4Test : public ::testing::Test {
+class Baklava4Test : public LevelTest<Baklava_4> {
  protected:
   void SetUp() override {
     MapScene::selectedLevelNumber = 3;  // baklava is recipe 3 on the map
-    ASSERT_TRUE(d.LoadScene("7.Baklava_4"));
-    level = d.Script<Baklava_4>();
-    ASSERT_NE(level, nullptr);
-    d.Step();
+    Open("7.Baklava_4");
   }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
   UIButton* Button(const char* path) { return d.Find(path)->GetComponent<UIButton>(); }
   void TrayIntoOven() {
     d.StepSeconds(1);
@@ -27,8 +23,6 @@ class Baklava4Test : public ::testing::Test {
     d.Release();
     d.StepSeconds(1.05f);
   }
-  GameDriver d;
-  Baklava_4* level = nullptr;
 };
 
 TEST_F(Baklava4Test, OvenButtonsWorkOnlyInTurnAndTheTrayIsNotTouchableOnceIn) {

@@ -20,11 +20,15 @@ class LevelTest : public ::testing::Test {
  protected:
   // Loads the scene at once and runs its first frame, so that Start has run.
   void Open(const std::string& scene) {
+    Load(scene);
+    d.Step();
+  }
+  // Loads the scene without running a frame (a test that sets fields before Start).
+  void Load(const std::string& scene) {
     AdService::ResetForNewRun();
     ASSERT_TRUE(d.LoadScene(scene)) << scene;
     level = d.Script<T>();
     ASSERT_NE(level, nullptr) << scene << " has no " << T::kTypeName;
-    d.Step();
   }
   // Steps until the level takes presses again (stop cleared).
   void WaitIdle(int maxFrames = 1200) {

@@ -2,31 +2,17 @@
 // traced circle with the hand's clamp, the flour pour and the ad calls at start.
 #include <gtest/gtest.h>
 
-#include "platform/automation/targets.h"
-#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_1.h"
 #include "shell/services/ad_service.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Pavlova1Test : public ::testing::Test {
+class Pavlova1Test : public LevelTest<PavlovaCakeMaking_1> {
  protected:
-  void SetUp() override {
-    AdService::ResetForNewRun();
-    ASSERT_TRUE(d.LoadScene("4.PavlovaCakeMaking_1"));
-    level = d.Script<PavlovaCakeMaking_1>();
-    ASSERT_NE(level, nullptr);
-    d.Step();  // the level starts
-  }
-  nlohmann::json Field(const std::string& name) {
-    nlohmann::json v;
-    EXPECT_TRUE(ReadScriptField("PavlovaCakeMaking_1." + name, &v)) << name;
-    return v;
-  }
+  void SetUp() override { Open("4.PavlovaCakeMaking_1"); }
   int Order(const char* path) { return d.Find(path)->GetComponent<SpriteView>()->sortingOrder; }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
-  void WaitIdle() { ASSERT_TRUE(d.StepUntil([&] { return !level->isStopped(); }, 1200)); }
   // Pulls the tissue and drops it on the tray, then waits for the box to leave.
   void LineTheTray() {
     d.StepSeconds(1);
@@ -53,8 +39,6 @@ class Pavlova1Test : public ::testing::Test {
     d.Press(pointer_);
     ASSERT_EQ(level->held(), d.Find("Hand"));
   }
-  GameDriver d;
-  PavlovaCakeMaking_1* level = nullptr;
   Vec3 pointer_;
 };
 

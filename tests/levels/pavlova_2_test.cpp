@@ -4,31 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.h"
-#include "platform/automation/targets.h"
-#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_2.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Pavlova2Test : public ::testing::Test {
+class Pavlova2Test : public LevelTest<PavlovaCakeMaking_2> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(d.LoadScene("4.PavlovaCakeMaking_2"));
-    level = d.Script<PavlovaCakeMaking_2>();
-    ASSERT_NE(level, nullptr);
-    d.Step();  // the level starts
-  }
-  nlohmann::json Field(const std::string& name) {
-    nlohmann::json v;
-    EXPECT_TRUE(ReadScriptField("PavlovaCakeMaking_2." + name, &v)) << name;
-    return v;
-  }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
+  void SetUp() override { Open("4.PavlovaCakeMaking_2"); }
   Animator* Beater() { return d.Find("EggBeater")->GetComponent<Animator>(); }
   bool Loop() { return SoundManager::instance->isLoopPlaying(); }
   Vec3 BowlPoint() { return {0.2f, -1.3f, 0}; }
-  void WaitIdle() { ASSERT_TRUE(d.StepUntil([&] { return !level->isStopped(); }, 1200)); }
   // Breaks the egg and waits until the sugar bowl has come in.
   void BreakTheEgg() {
     d.StepSeconds(1);
@@ -54,8 +41,6 @@ class Pavlova2Test : public ::testing::Test {
     ASSERT_EQ(level->held(), d.Find("EggBeater"));
     grip_ = grip_ + (BowlPoint() - Pos("EggBeater/Whisk"));
   }
-  GameDriver d;
-  PavlovaCakeMaking_2* level = nullptr;
   Vec3 grip_;
 };
 

@@ -2,21 +2,15 @@
 // and spreading whose progress lives in the bar (201 frames from empty).
 #include <gtest/gtest.h>
 
-#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_3.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Pavlova3Test : public ::testing::Test {
+class Pavlova3Test : public LevelTest<PavlovaCakeMaking_3> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(d.LoadScene("4.PavlovaCakeMaking_3"));
-    level = d.Script<PavlovaCakeMaking_3>();
-    ASSERT_NE(level, nullptr);
-    d.Step();  // the level starts
-  }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
+  void SetUp() override { Open("4.PavlovaCakeMaking_3"); }
   float Fill() { return d.Find("LoadingBar/Fill")->GetComponent<FillImage>()->fillAmount(); }
   float SpreadAlpha() { return d.Find("Tray/SpreadMixture")->GetComponent<SpriteView>()->color.a; }
   bool Loop() { return SoundManager::instance->isLoopPlaying(); }
@@ -24,7 +18,7 @@ class Pavlova3Test : public ::testing::Test {
     d.Press(Pos("MixturePlate"));
     d.Move(Pos("Tray"));
     d.Release();
-    ASSERT_TRUE(d.StepUntil([&] { return !level->isStopped(); }, 600));
+    WaitIdle(600);
   }
   // Holds the spatula with its blade on the middle of the tray.
   void HoldSpatulaOnTray() {
@@ -33,8 +27,6 @@ class Pavlova3Test : public ::testing::Test {
     ASSERT_EQ(level->held(), d.Find("Spatula"));
     onTray_ = at + (Pos("Tray") - Pos("Spatula/Blade"));
   }
-  GameDriver d;
-  PavlovaCakeMaking_3* level = nullptr;
   Vec3 onTray_;
 };
 

@@ -3,29 +3,19 @@
 // the painted mask, the fruit and the recipe completion mark.
 #include <gtest/gtest.h>
 
-#include "platform/automation/targets.h"
-#include "app/game_driver.h"
 #include "recipes/pavlova/PavlovaCakeMaking_4.h"
 #include "shell/scenes/map_scene.h"
+#include "tests/levels/level_test.h"
 
 namespace ss {
 namespace {
 
-class Pavlova4Test : public ::testing::Test {
+class Pavlova4Test : public LevelTest<PavlovaCakeMaking_4> {
  protected:
   void SetUp() override {
     MapScene::selectedLevelNumber = 0;  // Pavlova is recipe 0
-    ASSERT_TRUE(d.LoadScene("4.PavlovaCakeMaking_4"));
-    level = d.Script<PavlovaCakeMaking_4>();
-    ASSERT_NE(level, nullptr);
-    d.Step();  // the level starts
+    Open("4.PavlovaCakeMaking_4");
   }
-  nlohmann::json Field(const std::string& name) {
-    nlohmann::json v;
-    EXPECT_TRUE(ReadScriptField("PavlovaCakeMaking_4." + name, &v)) << name;
-    return v;
-  }
-  Vec3 Pos(const char* path) { return d.PositionOf(path); }
   UIButton* Button(const char* path) { return d.Find(path)->GetComponent<UIButton>(); }
   float Fill() { return d.Find("LoadingBar/Fill")->GetComponent<FillImage>()->fillAmount(); }
   MaskPainting* Cream() { return d.Find("Tray/Cream")->GetComponent<MaskPainting>(); }
@@ -57,8 +47,6 @@ class Pavlova4Test : public ::testing::Test {
     ASSERT_EQ(level->held(), d.Find("CreamCone"));
     d.Move(Pos("Tray/Pavlova layer"));
   }
-  GameDriver d;
-  PavlovaCakeMaking_4* level = nullptr;
 };
 
 TEST_F(Pavlova4Test, OvenButtonsWorkOnlyInTheirTurn) {

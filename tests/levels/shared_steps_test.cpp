@@ -1,10 +1,12 @@
 // The shared level steps with the options that the first levels do not use: a
-// pour that jumps back, a continuous step that keeps its loop off contact and
-// finishes at its own mark, a clamp on one line, and the slots. A probe level is
+// pour that jumps back, one that slides in tilting and tips back on time, a continuous step that keeps its loop off contact and
+// finishes at its own mark, a clamp on one line, the slots, and a knife cut whose
+// line survives a release, goes when done and cuts parts off. A probe level is
 // added to a real kitchen scene (its camera and sound manager) and driven directly.
 #include <gtest/gtest.h>
 
 #include "app/game_driver.h"
+#include "platform/render/line_drawer.h"
 #include "shell/levels/level_controller.h"
 
 namespace ss {
@@ -17,6 +19,8 @@ class StepProbe : public LevelController {
   void Fields(FieldVisitor& v) override { CommonFields(v); }
   void Hold(SceneObject* item) { PickUp(item); }
   using LevelController::ClampSelected;
+  using LevelController::KnifeCut;
+  using LevelController::KnifeCutReleased;
   using LevelController::ContinuousStep;
   using LevelController::Pour;
   using LevelController::SendToSlot;
@@ -124,6 +128,50 @@ TEST_F(SharedStepsTest, APourThatMovesBackCanBurstWhereItPouredAsItSetsOff) {
   }
 }
 
+TEST_F(SharedStepsTest, APourCanSlideInTiltingAndTipBackOnTimeWithItsLoopPlayingOn) {
+  SceneObject* plate = Box("Plate", {2, 1, 0});
+  Box("Fruits", {2, 1, 0}, {0.5f, 0.5f}, plate);
+  SceneObject* layer = Box("Layer", {0, 0, 0});
+  bool done = false;
+  PourRow row;
+  row.spot = {0, 1, 0};
+  row.hopStraight = true;
+  row.jumpTime = 1;
+  row.tilt = {0, 0, 20};
+  row.tiltTime = 1;
+  row.tiltWhileHopping = true;
+  row.loop = SoundManager::instance->arrayOfCheerUps.at(0);  // any clip will do as the loop
+  row.contents = "Fruits";
+  row.pourTime = 1;
+  row.fillTarget = [&] { return ScaleTo(layer, 2.f, 5); };  // far slower than the pour
+  row.tipBackOnTime = true;
+  row.exit = PourRow::Exit::Stay;
+  row.done = [&] { done = true; };
+  probe->Pour(plate, row);
+  float highest = -10;
+  for (int i = 0; i < 30; ++i) {
+    d.Step();
+    highest = std::max(highest, plate->position().y);
+  }
+  EXPECT_NEAR(highest, 1, 1e-4);                   // straight along, no hop
+  // Halfway there it is tilting on the way.
+  EXPECT_GT(plate->position().x, 0.1f);
+  EXPECT_GT(plate->eulerAngles().z, 1);
+  EXPECT_LT(plate->eulerAngles().z, 19);
+  d.StepSeconds(0.52f);
+  EXPECT_NEAR(plate->position().x, 0, 1e-4);
+  EXPECT_NEAR(plate->eulerAngles().z, 20, 1e-3);
+  EXPECT_TRUE(SoundManager::instance->isLoopPlaying());
+  d.StepSeconds(1 + 0.5f);  // the pour's time and half the way back: still pouring sound
+  EXPECT_TRUE(SoundManager::instance->isLoopPlaying());
+  EXPECT_FALSE(done);
+  d.StepSeconds(0.55f);  // upright again though the layer is still growing
+  EXPECT_TRUE(done);
+  EXPECT_NEAR(plate->eulerAngles().z, 0, 1e-3);
+  EXPECT_FALSE(SoundManager::instance->isLoopPlaying());
+  EXPECT_LT(layer->localScale().x, 2);
+}
+
 TEST_F(SharedStepsTest, AContinuousStepCountsContactFramesToItsOwnMark) {
   SceneObject* target = Box("Slab", {0, 0, 0}, {2, 2});
   SceneObject* hand = Box("Hand", {3, 0, 0});
@@ -215,6 +263,127 @@ TEST_F(SharedStepsTest, SlotsAreTakenInOrderAndItemsLandInThem) {
   EXPECT_EQ(other->parent(), places[3].get());
   EXPECT_NEAR((other->position() - Vec3{2, 0.5f, 0}).Length(), 0.f, 1e-5);
   EXPECT_TRUE(engine().tweens.TweensOf(other).empty());
+}
+
+// A board with two pairs of markers, a hand whose knife point is its own middle,
+// a line template, and two parts to cut off.
+class KnifeCutTest : public SharedStepsTest {
+ protected:
+  void SetUp() override {
+    SharedStepsTest::SetUp();
+    board = engine().world.Create("Board", 1);
+    for (Vec3 at : {Vec3{-1, 0, 0}, Vec3{1, 0, 0}, Vec3{-1, -1, 0}, Vec3{1, -1, 0}})
+      markers.push_back(Box("Marker", at, {0.3f, 0.3f})->GetComponent<BoxCollider>());
+    hand = Box("Hand", {3, 0, 0});
+    engine().world.Create("KnifeCutPoint", 1, hand);
+    SceneObject* line = engine().world.Create("Line", 1);
+    line->AddComponent<LineDrawer>();
+    for (float y : {0.f, -1.f}) parts.push_back(Box("Part", {0, y - 0.5f, 0}));
+    row.hand = hand;
+    row.lineTemplate = line;
+    row.lineParent = board;
+    row.cutSound = SoundManager::instance->hitPSEffect;
+    row.allCut = [this] { allCut = true; };
+    probe->Hold(hand);
+  }
+  // The knife point to `to`, then one held frame of the cut.
+  void KnifeAt(Vec3 to) {
+    hand->SetPosition(to);
+    probe->KnifeCut(row, markers, line);
+  }
+  int LinesOnBoard() {
+    int n = 0;
+    for (int i = 0; SceneObject* c = board->GetChild(i); ++i) n += c->GetComponent<LineDrawer>() != nullptr;
+    return n;
+  }
+  int Cheers() {
+    int n = 0;
+    for (auto& e : d.sounds()) n += e.clip.rfind("cheer_", 0) == 0;
+    return n;
+  }
+  SceneObject* board = nullptr;
+  SceneObject* hand = nullptr;
+  std::vector<Ref<BoxCollider>> markers;
+  std::vector<Ref<SceneObject>> parts;
+  Ref<SceneObject> line;
+  KnifeCutRow row;
+  bool allCut = false;
+};
+
+TEST_F(KnifeCutTest, ACutStartsOnlyAtItsFirstMarkerAndItsLineFollowsTheKnife) {
+  KnifeAt({0, 0, 0});
+  KnifeAt({1, 0, 0});  // the second marker first does nothing
+  EXPECT_FALSE(line);
+  KnifeAt({-1, 0, 0});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->parent(), board);
+  auto* drawer = line->GetComponent<LineDrawer>();
+  ASSERT_EQ(drawer->points.size(), 2u);
+  EXPECT_NEAR(drawer->points[1].x, -1, 1e-6);
+  KnifeAt({0, 0.05f, 0});
+  EXPECT_NEAR(drawer->points[0].x, -1, 1e-6);
+  EXPECT_NEAR(drawer->points[1].x, 0, 1e-6);
+  EXPECT_NEAR(drawer->points[1].y, 0.05f, 1e-6);
+}
+
+TEST_F(KnifeCutTest, ALineLetGoHalfwayIsRemovedOrKeptToGoOnWith) {
+  KnifeAt({-1, 0, 0});
+  KnifeAt({0, 0, 0});
+  KnifeCutRow keeping = row;
+  keeping.keepLineOnRelease = true;
+  probe->KnifeCutReleased(keeping, line);
+  ASSERT_TRUE(line);  // kept: the next drag goes on with the same line
+  SceneObject* kept = line;
+  KnifeAt({0.5f, 0, 0});
+  EXPECT_EQ(line.get(), kept);
+  EXPECT_NEAR(line->GetComponent<LineDrawer>()->points[1].x, 0.5f, 1e-6);
+  probe->KnifeCutReleased(row, line);  // the plain row: the cut starts again
+  EXPECT_FALSE(line);
+  d.Step();
+  EXPECT_EQ(LinesOnBoard(), 0);
+}
+
+TEST_F(KnifeCutTest, EachCutUsesAPairTakesItsLineAwaySlidesAPartAsideThenTheLastEndsIt) {
+  row.removeLineOnDone = true;
+  row.parts = &parts;
+  for (int cut = 0; cut < 2; ++cut) {
+    const float y = cut == 0 ? 0.f : -1.f;
+    const int cheers = Cheers();
+    const int cutSounds = d.CountSounds("effect", row.cutSound->name);
+    KnifeAt({-1, y, 0});
+    KnifeAt({1, y, 0});
+    EXPECT_FALSE(line) << cut;
+    EXPECT_EQ(probe->held(), nullptr) << cut;
+    d.Step();
+    EXPECT_EQ(LinesOnBoard(), 0) << cut;
+    EXPECT_EQ(d.CountSounds("effect", row.cutSound->name), cutSounds + 1) << cut;
+    d.StepSeconds(1.02f);  // the hand is back where it was taken: the pair is used up
+    EXPECT_NEAR(hand->position().x, 3, 1e-4) << cut;
+    EXPECT_EQ(markers.size(), 2u - 2u * static_cast<size_t>(cut)) << cut;
+    EXPECT_EQ(parts.size(), 1u - static_cast<size_t>(cut)) << cut;
+    EXPECT_EQ(Cheers(), cheers) << cut;  // the cheer waits for the part
+    d.StepSeconds(0.52f);
+    EXPECT_EQ(Cheers(), cheers + 1) << cut;
+    EXPECT_EQ(allCut, cut == 1) << cut;
+    EXPECT_EQ(probe->isStopped(), cut == 1) << cut;  // with markers left the next cut can start
+    if (cut == 0) probe->Hold(hand);
+  }
+}
+
+TEST_F(KnifeCutTest, APartSlidesAsideByATenthToHalfAUnit) {
+  row.parts = &parts;
+  std::vector<Ref<SceneObject>> all = parts;
+  for (float y : {0.f, -1.f}) {
+    KnifeAt({-1, y, 0});
+    KnifeAt({1, y, 0});
+    d.StepSeconds(1.6f);
+    probe->Hold(hand);
+  }
+  for (const Ref<SceneObject>& part : all) {
+    EXPECT_GE(part->position().x, 0.1f - 1e-5f);
+    EXPECT_LE(part->position().x, 0.5f + 1e-5f);
+  }
+  EXPECT_EQ(LinesOnBoard(), 2);  // without removeLineOnDone the finished lines stay
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ void KeepState(Animator* animator, const char* state) {
   if (animator && state && animator->currentState() != state) animator->Play(state);
 }
 
+Vec3 ToolPoint(SceneObject* tool, int child) {
+  SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
+  return part ? part->position() : tool->position();
+}
+
 BoxBounds ToolBounds(SceneObject* tool, int child, bool sprite) {
   SceneObject* part = child < 0 ? tool : tool->GetChild(static_cast<size_t>(child));
   if (!part) return BoxBounds{};
@@ -29,7 +34,9 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
                      : row.targetSprite ? row.targetSprite->bounds()
                                         : BoxBounds{};
   auto* animator = tool->GetComponent<Animator>();
-  if (!target.Intersects(ToolBounds(tool, row.toolChild, row.toolSprite))) {
+  const bool contact = row.contactAtPoint ? target.Contains(ToolPoint(tool, row.toolChild))
+                                           : target.Intersects(ToolBounds(tool, row.toolChild, row.toolSprite));
+  if (!contact) {
     if (row.animatorOnContact && animator) animator->SetEnabled(false);
     KeepState(animator, row.idleState);
     if (!row.keepLoopOffContact && Sound()) Sound()->StopLoop();
@@ -43,12 +50,13 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
   PlayLoopIfSilent(row.loop);
   v = v + row.increment;
   if (row.drivesBar) SetProgress(v);
-  const Color fade{1, 1, 1, 1 - 2 * v};
+  const Color fade{1, 1, 1, 1 - row.fadeRate * v};
   for (const Ref<SpriteView>& layer : row.fading)
     if (layer) layer->color = fade;
   if (row.mixture) {
     if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::Opaque) row.mixture->color = {1, 1, 1, 1};
     else if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::TwiceValue) row.mixture->color = {1, 1, 1, 2 * v};
+    else if (row.mixtureAlpha == ContinuousRow::MixtureAlpha::Value) row.mixture->color = {1, 1, 1, v};
     ApplyFlipTable(row.mixture, v, row.bands);
   }
   if (row.eachFrame) row.eachFrame(v);
@@ -59,18 +67,29 @@ LevelController::StepFrame LevelController::ContinuousStep(SceneObject* tool, co
 
 void LevelController::ContinuousStepDone(SceneObject* tool, const ContinuousRow& row) {
   if (row.mixture && row.finalImage) row.mixture->SetSprite(*row.finalImage);
-  if (Sound()) Sound()->StopLoop();
   selectedItem = nullptr;  // the tool is not snapped back; stop stays set
-  HideHint();
-  if (row.drivesBar && loadingBarBg) loadingBarBg->SetActive(false);
+  const bool hintFirst = row.endOrder == ContinuousRow::EndOrder::HintFirst;
+  if (hintFirst) HideHint();
+  if (Sound()) Sound()->StopLoop();
+  if (!hintFirst) HideHint();
+  if (row.drivesBar && !hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
   if (row.layerAtEnd) SetSortingLayer(tool, row.layerAtEnd);
   if (row.atEnd) row.atEnd();
   Cheer();
+  if (row.drivesBar && hintFirst && loadingBarBg) loadingBarBg->SetActive(false);
   if (!row.toolLeaves) {
     if (row.whenGone) row.whenGone();
     return;
   }
   MoveYTo(tool, row.exitY, row.exitTime).WhenDone(row.whenGone);
+}
+
+const std::vector<FlipRow>& TurnsFromHalfway() {
+  static const std::vector<FlipRow> bands = {
+      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
+      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
+  };
+  return bands;
 }
 
 void LevelController::ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table) {

@@ -29,6 +29,10 @@ struct FlipRow {
   const Sprite* sprite = nullptr;
 };
 
+// The bands of a mixture that turns as it is beaten from halfway on: flipped across,
+// then upside down too, then back, a tenth of the value each, the last up to 0.99.
+const std::vector<FlipRow>& TurnsFromHalfway();
+
 // The clamp box of the held tool.
 struct ClampBox {
   float minX, maxX, minY, maxY;
@@ -42,6 +46,7 @@ struct ContinuousRow {
   Ref<SpriteView> targetSprite;         // ... or its sprite's bounds
   int toolChild = 0;                    // the tool's child whose collider touches; -1: the tool's own
   bool toolSprite = false;              // that part's sprite bounds instead of a collider (a rolling pin)
+  bool contactAtPoint = false;          // contact: the target's box holds that child's position (a brush tip)
   std::optional<ClampBox> clamp;
 
   // Sound: the loop starts when silent; off contact it stops unless keepLoopOffContact.
@@ -63,9 +68,10 @@ struct ContinuousRow {
   bool drivesBar = true;  // the bar follows the value and hides at the end (false: a step without a bar)
 
   // What the value drives.
-  std::vector<Ref<SpriteView>> fading;  // colour (1, 1, 1, 1 - 2v)
+  std::vector<Ref<SpriteView>> fading;  // colour (1, 1, 1, 1 - fadeRate v)
+  float fadeRate = 2;
   Ref<SpriteView> mixture;
-  enum class MixtureAlpha { Untouched, Opaque, TwiceValue };
+  enum class MixtureAlpha { Untouched, Opaque, TwiceValue, Value };
   MixtureAlpha mixtureAlpha = MixtureAlpha::TwiceValue;
   std::vector<FlipRow> bands;               // flips / pictures of the mixture by value
   std::function<void(float v)> eachFrame;   // the level's own extras of a frame of contact
@@ -75,6 +81,10 @@ struct ContinuousRow {
   // exitY (unless it stays); then whenGone.
   const Sprite* finalImage = nullptr;
   const char* layerAtEnd = nullptr;  // the tool's sorting layer as it leaves
+  // The order of the ending's first steps: loop off, hint hidden, bar hidden, cheer;
+  // or hint hidden, loop off, cheer, bar hidden.
+  enum class EndOrder { LoopFirst, HintFirst };
+  EndOrder endOrder = EndOrder::LoopFirst;
   bool toolLeaves = true;
   float exitY = -5.12f;
   float exitTime = 1;

@@ -10,18 +10,29 @@ SceneObject* PartsOf(SceneObject* item, const PourRow& row) {
   if (!item || row.partsChild < 0) return item;
   return item->GetChild(row.partsChild);
 }
+}  // namespace
 
 ParticleEffect* ChildEffect(SceneObject* item, const char* child) {
   if (!item || !child) return nullptr;
   SceneObject* c = item->Find(child);
   return c ? c->GetComponent<ParticleEffect>() : nullptr;
 }
-}  // namespace
 
 void LevelController::Pour(SceneObject* item, const PourRow& row) {
   Ref<SceneObject> x = item;
   if (row.hopScale) ScaleTo(item, *row.hopScale, row.jumpTime);
-  JumpTo(item, row.spot, row.jumpPower, row.jumps, row.jumpTime).WhenDone([this, x, row] {
+  TweenHandle hop = row.hopStraight ? MoveTo(item, row.spot, row.jumpTime)
+                                    : JumpTo(item, row.spot, row.jumpPower, row.jumps, row.jumpTime);
+  if (row.tiltWhileHopping) {
+    RotateTo(item, row.tilt, row.tiltTime).WhenDone([this, x, row] {
+      if (!x) return;
+      if (row.layerAfterHop) SetSortingLayer(x, row.layerAfterHop);
+      if (row.afterHop) row.afterHop();
+      PourFlow(x, row);
+    });
+    return;
+  }
+  hop.WhenDone([this, x, row] {
     if (!x) return;
     if (row.layerAfterHop) SetSortingLayer(x, row.layerAfterHop);
     if (row.afterHop) row.afterHop();
@@ -57,15 +68,24 @@ void LevelController::PourFlow(Ref<SceneObject> x, const PourRow& row) {
     if (row.contentsMove) LocalMoveTo(contents, *row.contentsMove, row.pourTime);
   }
   TweenHandle fill = row.fillTarget ? row.fillTarget() : TweenHandle(nullptr);
+  if (row.tipBackOnTime) {
+    RotateTo(x, row.upright, row.tiltTime).WithDelay(row.pourTime).WhenDone([this, x, row] {
+      if (row.stopLoop && Sound()) Sound()->StopLoop();
+      PourExit(x, row);
+    });
+    return;
+  }
   auto next = [this, x, row] { PourTipBack(x, row); };
   if (fill.get()) fill.WhenDone(next);
   else After(this, row.pourTime, next);
 }
 
 void LevelController::PourTipBack(Ref<SceneObject> x, const PourRow& row) {
-  if (Sound()) Sound()->StopLoop();
+  if (row.stopLoop && Sound()) Sound()->StopLoop();
   if (!x) return;
-  if (ParticleEffect* fx = ChildEffect(PartsOf(x, row), row.stream)) fx->Stop();
+  if (row.filled) row.filled();
+  if (row.stopStream)
+    if (ParticleEffect* fx = ChildEffect(PartsOf(x, row), row.stream)) fx->Stop();
   if (!row.tipBack) {
     PourExit(x, row);
     return;

@@ -14,6 +14,11 @@
 
 namespace ss {
 
+class SceneObject;
+
+// The particle effect on the item's child of that name (none when either is missing).
+ParticleEffect* ChildEffect(SceneObject* item, const char* child);
+
 struct PourRow {
   // The hop to the spot where it pours.
   Vec3 spot;
@@ -23,10 +28,12 @@ struct PourRow {
   std::optional<float> hopScale;        // ScaleTo while hopping (a strainer shrinking onto the bowl)
   const char* layerAfterHop = nullptr;  // sorting layer of the item's sprites once it has landed
   std::function<void()> afterHop;       // anything else the level does on landing
+  bool hopStraight = false;             // MoveTo the spot over jumpTime instead of a jump
 
   // The tilt: RotateTo these Euler angles (about y for bowls, z for pots and spoons).
   Vec3 tilt;
   float tiltTime = 0.5f;
+  bool tiltWhileHopping = false;  // the tilt starts with the hop; the pour starts once it is done
 
   // Where the stream and the contents sit: under this child of the item (by index;
   // a strainer keeps them in its basket), or -1: under the item itself.
@@ -37,6 +44,8 @@ struct PourRow {
   std::optional<Vec3> streamMove;  // its LocalMoveTo over pourTime, issued as it starts playing
   SoundClipRef loop;               // PlayLoop while pouring
   SoundClipRef effect;             // PlayEffect once as it starts (a piece dropping out)
+  bool stopStream = true;          // the stream stops as the item tips back (else it plays out)
+  bool stopLoop = true;            // StopLoop as the pour ends (a pour without a loop may say false)
 
   // The contents: the child that empties as the item pours.
   const char* contents = "itemLayer";
@@ -48,10 +57,14 @@ struct PourRow {
   // Without one, the pour lasts pourTime.
   std::function<TweenHandle()> fillTarget;
   std::function<void()> whilePouring;  // extras started with the stream
+  std::function<void()> filled;        // once the target is full, before tipping back
 
   // Tipping back to upright once the target is full.
   bool tipBack = true;
   Vec3 upright;
+  // Or: the tip back set off with the pour, pourTime later, whatever the target does;
+  // the loop then plays on until the item is upright, and the stream plays out.
+  bool tipBackOnTime = false;
 
   // The burst once it is upright (the hit sound plays with it unless burstSound is false).
   Ref<ParticleEffect> burst;
