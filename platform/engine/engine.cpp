@@ -110,6 +110,11 @@ void Engine::LoadScene(const std::string& name, LoadMode mode) {
     return;
   }
   pending_.push_back({name, mode});
+  PrepareScene(name);  // a frame's start, when nobody said so earlier
+}
+
+void Engine::PrepareScene(const std::string& name) {
+  if (host.prepareScene && SceneExists(name)) host.prepareScene(name);
 }
 
 bool Engine::LoadSceneNow(const std::string& name, LoadMode mode, std::string* error) {
@@ -140,6 +145,7 @@ bool Engine::DoLoad(const std::string& name, LoadMode mode, std::string* error) 
   }
   loaded_.push_back({id, name});
   trace.Emit("scene_loaded", {{"name", name}, {"mode", mode == LoadMode::Single ? "single" : "additive"}});
+  if (host.sceneLoaded) host.sceneLoaded(name);
   // Wake the new scene's objects once the whole tree is built and bound.
   std::vector<SceneObject*> roots;
   for (auto* r0 : world.roots())

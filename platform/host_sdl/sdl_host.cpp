@@ -84,6 +84,7 @@ void SdlHost::UpdateScreenSize() {
   view_ = FitView(pixelW_, pixelH_);
   Camera::screenWidth = view_.width;
   Camera::screenHeight = view_.height;
+  if (renderer_) renderer_->images().SetScreenSize(view_.width, view_.height);
 }
 
 Vec2 SdlHost::ToScreen(float wx, float wy) const {
@@ -249,6 +250,8 @@ HostServices SdlHost::Services(Engine& engine) {
   };
   s.encodeImage = [](const std::vector<uint8_t>& rgba, int w, int h, const std::string& format, int quality,
                      std::vector<uint8_t>* out) { return EncodeImage(rgba, w, h, format, quality, out); };
+  s.prepareScene = [this](const std::string& scene) { renderer_->images().PrepareScene(scene); };
+  s.sceneLoaded = [this](const std::string& scene) { renderer_->images().SceneStarted(scene); };
   s.decodeImage = [](const std::vector<uint8_t>& in, std::vector<uint8_t>* rgba, int* w, int* h) {
     return DecodeImage(in, rgba, w, h);
   };

@@ -20,6 +20,10 @@ struct HostServices {
   // Makes a picture in memory drawable as a sprite image named `name` (e.g. "mem:photo"),
   // replacing an earlier picture of that name. RGBA rows, top to bottom.
   std::function<void(const std::string& name, const std::vector<uint8_t>& rgba, int width, int height)> showImage;
+  // A scene is coming (it loads a little later): its pictures may be made ready now.
+  std::function<void(const std::string& scene)> prepareScene;
+  // A scene has just loaded; its first frames show what it draws.
+  std::function<void(const std::string& scene)> sceneLoaded;
   // Decodes a PNG or JPEG into RGBA rows.
   std::function<bool(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba, int* width, int* height)>
       decodeImage;

@@ -192,6 +192,7 @@ void ScreenRecorder::Fields(FieldVisitor& v) {
 
 void ScreenRecorder::Start() {
   myCamera = engine().mainCamera();
+  engine().PrepareScene("ReceipeBook");  // the book the photo opens: ready before the press
   if (auto* b = object()->GetComponent<UIButton>()) b->AddListener(CallOn(this, &ScreenRecorder::takeScreenShot));
 }
 
