@@ -229,14 +229,27 @@ void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8
     }
     entries_.erase(old);
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  // Straight into the texture's format, looked over on the way (a photo is large).
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                rgba.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+  Made m;
+  m.surface = s;
+  m.w = w;
+  m.h = h;
+  uint32_t opaque = 0xff;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* from = rgba.data() + static_cast<size_t>(y) * w * 4;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    for (int x = 0; x < w; ++x, from += 4) {
+      row[x] = uint32_t(from[3]) << 24 | uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | from[2];
+      opaque &= from[3];
+    }
+  }
+  m.opaque = opaque == 0xff;
+  m.colour = *static_cast<const uint32_t*>(s->pixels);
   failed_.erase(name);
   files_[name] = std::string();  // known, and not a vector image
-  Insert(name, s);
+  Place(name, m);
 }
 
 const std::string* ImageCache::FileBytes(const std::string& image) {
