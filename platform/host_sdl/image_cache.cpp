@@ -62,6 +62,22 @@ int ImageCache::Bucket(float pixels) {
   return static_cast<int>(std::ceil(std::exp2(k / 4.f)));
 }
 
+void ImageCache::InBands(int rows, const std::function<void(int, int)>& fn) {
+  // Small pictures are not worth a thread.
+  const int bands = rows < 256 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+  std::vector<std::thread> helpers;
+  auto band = [&](int i) { fn(rows * i / bands, rows * (i + 1) / bands); };
+  for (int i = 1; i < bands; ++i) {
+    try {
+      helpers.emplace_back(band, i);
+    } catch (const std::system_error&) {
+      band(i);
+    }
+  }
+  band(0);
+  for (auto& t : helpers) t.join();
+}
+
 namespace {
 
 uint64_t Fnv(const std::string& bytes) {
@@ -236,16 +252,20 @@ void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8
   m.surface = s;
   m.w = w;
   m.h = h;
-  uint32_t opaque = 0xff;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* from = rgba.data() + static_cast<size_t>(y) * w * 4;
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-    for (int x = 0; x < w; ++x, from += 4) {
-      row[x] = uint32_t(from[3]) << 24 | uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | from[2];
-      opaque &= from[3];
+  std::atomic<bool> opaque{true};
+  InBands(h, [&](int y0, int y1) {
+    uint32_t alpha = 0xff;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* from = rgba.data() + static_cast<size_t>(y) * w * 4;
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+      for (int x = 0; x < w; ++x, from += 4) {
+        row[x] = uint32_t(from[3]) << 24 | uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | from[2];
+        alpha &= from[3];
+      }
     }
-  }
-  m.opaque = opaque == 0xff;
+    if (alpha != 0xff) opaque = false;
+  });
+  m.opaque = opaque;
   m.colour = *static_cast<const uint32_t*>(s->pixels);
   failed_.erase(name);
   files_[name] = std::string();  // known, and not a vector image

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,9 @@ class ImageCache {
   uint64_t memoryVersion() const { return memoryVersion_; }  // counts SetMemoryImage calls
   size_t textureBytes() const { return bytes_; }
   static int Bucket(float pixels);  // the rasterising size for a drawn size
+  // Runs fn(first, end) over bands of rows [0, rows) on a few threads at once and
+  // waits for them (a large picture the game waits for, such as the photo).
+  static void InBands(int rows, const std::function<void(int, int)>& fn);
 
  private:
   struct Plan {

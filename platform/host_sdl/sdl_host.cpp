@@ -2,8 +2,6 @@
 #include "platform/host_sdl/sdl_host.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/host_sdl/image_codec.h"
@@ -223,18 +221,7 @@ void StretchRows(const uint8_t* from, int fw, int fh, uint8_t* to, int tw, int t
 // the game waits for it.
 void Stretch(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
   to->resize(static_cast<size_t>(tw) * th * 4);
-  const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
-  std::vector<std::thread> helpers;
-  auto band = [&](int i) { StretchRows(from.data(), fw, fh, to->data(), tw, th, th * i / bands, th * (i + 1) / bands); };
-  for (int i = 1; i < bands; ++i) {
-    try {
-      helpers.emplace_back(band, i);
-    } catch (const std::system_error&) {
-      band(i);
-    }
-  }
-  band(0);
-  for (auto& t : helpers) t.join();
+  ImageCache::InBands(th, [&](int y0, int y1) { StretchRows(from.data(), fw, fh, to->data(), tw, th, y0, y1); });
 }
 
 bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }

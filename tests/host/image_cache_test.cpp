@@ -293,6 +293,36 @@ TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
   EXPECT_EQ(again.preparing(), 0u);
 }
 
+TEST_F(ImageCacheTest, APictureFromMemoryKeepsEveryPixelAndSaysWhetherItIsOpaque) {
+  // Tall enough to be converted in bands on several threads.
+  const int w = 37, h = 600;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      p[0] = uint8_t(x * 7), p[1] = uint8_t(y), p[2] = uint8_t(y >> 8 | x), p[3] = 255;
+    }
+  for (int clearRow : {-1, 0, h - 1}) {
+    SCOPED_TRACE(clearRow);
+    std::vector<uint8_t> picture = rgba;
+    if (clearRow >= 0) picture[(size_t(clearRow) * w + 5) * 4 + 3] = 0;
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.keepSurfaces = true;
+    cache.SetMemoryImage("mem:photo", picture, w, h);
+    const ImageCache::Entry* e = cache.Lookup("mem:photo", w, h);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->opaque, clearRow < 0);
+    bool same = true;
+    for (int y = 0; y < h && same; ++y)
+      for (int x = 0; x < w && same; ++x) {
+        const uint8_t* p = &picture[(size_t(y) * w + x) * 4];
+        const uint32_t want = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        same = Pixel(e, x, y) == want;
+        EXPECT_EQ(Pixel(e, x, y), want) << x << "," << y;
+      }
+  }
+}
+
 class DrawOverTest : public ImageCacheTest {
  protected:
   std::vector<uint8_t> Draw(const std::vector<DrawCommand>& top) {
