@@ -114,7 +114,8 @@ void Engine::LoadScene(const std::string& name, LoadMode mode) {
 }
 
 void Engine::PrepareScene(const std::string& name) {
-  if (host.prepareScene && SceneExists(name)) host.prepareScene(name);
+  if (!host.prepareScene || !SceneExists(name)) return;
+  host.prepareScene(name, [this, name] { return SceneLoader(*this).Pictures(name, Camera::screenHeight); });
 }
 
 bool Engine::LoadSceneNow(const std::string& name, LoadMode mode, std::string* error) {

@@ -285,7 +285,14 @@ HostServices SdlHost::Services(Engine& engine) {
   };
   s.encodeImage = [](const std::vector<uint8_t>& rgba, int w, int h, const std::string& format, int quality,
                      std::vector<uint8_t>* out) { return EncodeImage(rgba, w, h, format, quality, out); };
-  s.prepareScene = [this](const std::string& scene) { renderer_->images().PrepareScene(scene); };
+  s.prepareScene = [this](const std::string& scene, const std::function<std::vector<ScenePicture>()>& pictures) {
+    // What the scene drew the last time; the first time, what its file shows.
+    ImageCache& images = renderer_->images();
+    if (images.PrepareScene(scene) || !pictures) return;
+    std::vector<ImageCache::Wish> wishes;
+    for (auto& p : pictures()) wishes.push_back({p.image, p.w, p.h});
+    images.PrepareAhead(wishes);
+  };
   s.sceneLoaded = [this](const std::string& scene) { renderer_->images().SceneStarted(scene); };
   s.decodeImage = [](const std::vector<uint8_t>& in, std::vector<uint8_t>* rgba, int* w, int* h) {
     return DecodeImage(in, rgba, w, h);

@@ -10,6 +10,12 @@
 
 namespace ss {
 
+// A picture a scene shows and the size it is drawn at, in pixels.
+struct ScenePicture {
+  std::string image;
+  float w = 0, h = 0;
+};
+
 struct HostServices {
   // Draws the current scene at width x height into RGBA bytes, rows top to bottom.
   std::function<bool(int width, int height, std::vector<uint8_t>* rgba)> renderOffscreen;
@@ -21,7 +27,10 @@ struct HostServices {
   // replacing an earlier picture of that name. RGBA rows, top to bottom.
   std::function<void(const std::string& name, const std::vector<uint8_t>& rgba, int width, int height)> showImage;
   // A scene is coming (it loads a little later): its pictures may be made ready now.
-  std::function<void(const std::string& scene)> prepareScene;
+  // `pictures` lists what its file puts on screen at the start, when the host has
+  // no better list of its own.
+  std::function<void(const std::string& scene, const std::function<std::vector<ScenePicture>()>& pictures)>
+      prepareScene;
   // A scene has just loaded; its first frames show what it draws.
   std::function<void(const std::string& scene)> sceneLoaded;
   // Decodes a PNG or JPEG into RGBA rows.

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/host_services.h"
+
 namespace ss {
 
 class Engine;
@@ -27,6 +29,10 @@ class SceneLoader {
   SceneLoadResult Load(const std::string& sceneName, int sceneId);
   // Loads from text already read; `file` names it in messages.
   SceneLoadResult LoadText(const std::string& file, const std::string& text, int sceneId);
+  // The pictures the scene's file shows from the start (active objects' sprites and
+  // images) at the size they are drawn on a screen `screenHeight` pixels high;
+  // nothing is built. What cannot be read is left out.
+  std::vector<ScenePicture> Pictures(const std::string& sceneName, float screenHeight);
 
  private:
   Engine& engine_;

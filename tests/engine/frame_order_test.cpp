@@ -80,7 +80,7 @@ TEST_F(FrameOrderTest, LoadSceneNowReplacesTheSceneAtOnce) {
 
 TEST_F(FrameOrderTest, TheHostHearsOfASceneBeforeItLoadsAndWhenItHasLoaded) {
   std::vector<std::string> heard;
-  engine().host.prepareScene = [&](const std::string& s) { heard.push_back("prepare " + s); };
+  engine().host.prepareScene = [&](const std::string& s, const auto&) { heard.push_back("prepare " + s); };
   engine().host.sceneLoaded = [&](const std::string& s) { heard.push_back("loaded " + s); };
   ASSERT_TRUE(d.LoadScene("Fixture.Order"));
   d.Step();
