@@ -146,7 +146,7 @@ bool Engine::DoLoad(const std::string& name, LoadMode mode, std::string* error) 
   }
   loaded_.push_back({id, name});
   trace.Emit("scene_loaded", {{"name", name}, {"mode", mode == LoadMode::Single ? "single" : "additive"}});
-  if (host.sceneLoaded) host.sceneLoaded(name);
+  if (host.sceneLoaded) host.sceneLoaded(name, mode == LoadMode::Additive);
   // Wake the new scene's objects once the whole tree is built and bound.
   std::vector<SceneObject*> roots;
   for (auto* r0 : world.roots())

@@ -609,9 +609,10 @@ std::filesystem::path ImageCache::SceneFile(const std::string& scene) const {
   return diskCache / ("scene_" + name + "_" + std::to_string(screenW_) + "x" + std::to_string(screenH_) + ".wants");
 }
 
-void ImageCache::SceneStarted(const std::string& scene) {
-  // What the screen showed already (the scene below, the fader) is ready anyway.
-  drawnBefore_ = drawnLast_;
+void ImageCache::SceneStarted(const std::string& scene, bool additive) {
+  // A scene on top of another: what the screen showed already is the other's.
+  if (additive) drawnBefore_ = drawnLast_;
+  else drawnBefore_.clear();
   noting_ = scene;
   notingFrames_ = 0;
   noted_.clear();

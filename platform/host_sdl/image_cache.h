@@ -72,8 +72,9 @@ class ImageCache {
   void FinishPrepared();
   // What a scene draws in its first frames is remembered in the disk cache (for
   // this screen size), so the next time the scene is coming its pictures can be
-  // prepared while the one before it closes. SceneStarted begins the noting.
-  void SceneStarted(const std::string& scene);
+  // prepared while the one before it closes. SceneStarted begins the noting; a scene
+  // added on top of others leaves out what was on show before it came (theirs).
+  void SceneStarted(const std::string& scene, bool additive = false);
   // Prepares ahead the pictures remembered for `scene`; false when none are known.
   bool PrepareScene(const std::string& scene);
   void SetScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }

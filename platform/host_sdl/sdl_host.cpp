@@ -293,7 +293,9 @@ HostServices SdlHost::Services(Engine& engine) {
     for (auto& p : pictures()) wishes.push_back({p.image, p.w, p.h});
     images.PrepareAhead(wishes);
   };
-  s.sceneLoaded = [this](const std::string& scene) { renderer_->images().SceneStarted(scene); };
+  s.sceneLoaded = [this](const std::string& scene, bool additive) {
+    renderer_->images().SceneStarted(scene, additive);
+  };
   s.decodeImage = [](const std::vector<uint8_t>& in, std::vector<uint8_t>* rgba, int* w, int* h) {
     return DecodeImage(in, rgba, w, h);
   };

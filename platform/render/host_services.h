@@ -27,12 +27,13 @@ struct HostServices {
   // replacing an earlier picture of that name. RGBA rows, top to bottom.
   std::function<void(const std::string& name, const std::vector<uint8_t>& rgba, int width, int height)> showImage;
   // A scene is coming (it loads a little later): its pictures may be made ready now.
-  // `pictures` lists what its file puts on screen at the start, when the host has
-  // no better list of its own.
+  // `pictures` lists the pictures of its file, for when the host has no better list
+  // of its own.
   std::function<void(const std::string& scene, const std::function<std::vector<ScenePicture>()>& pictures)>
       prepareScene;
-  // A scene has just loaded; its first frames show what it draws.
-  std::function<void(const std::string& scene)> sceneLoaded;
+  // A scene has just loaded (on top of the others when `additive`); its first frames
+  // show what it draws.
+  std::function<void(const std::string& scene, bool additive)> sceneLoaded;
   // Decodes a PNG or JPEG into RGBA rows.
   std::function<bool(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba, int* width, int* height)>
       decodeImage;

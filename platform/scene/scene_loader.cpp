@@ -144,7 +144,6 @@ class Builder {
     json expanded;
     if (raw.contains("prefab")) expanded = Expand(raw, c);
     const json& j = expanded.is_null() ? raw : expanded;
-    if (j.contains("active") && j["active"] == false) return;
     if (j.contains("scale") && j["scale"].is_array() && j["scale"].size() >= 2 && j["scale"][0].is_number() &&
         j["scale"][1].is_number()) {
       sx *= std::fabs(j["scale"][0].get<float>());

@@ -29,9 +29,10 @@ class SceneLoader {
   SceneLoadResult Load(const std::string& sceneName, int sceneId);
   // Loads from text already read; `file` names it in messages.
   SceneLoadResult LoadText(const std::string& file, const std::string& text, int sceneId);
-  // The pictures the scene's file shows from the start (active objects' sprites and
-  // images) at the size they are drawn on a screen `screenHeight` pixels high;
-  // nothing is built. What cannot be read is left out.
+  // The pictures of the scene's file (every object's sprite and image, those of
+  // objects that show later too: a panel, a finished dish) at the size they are
+  // drawn on a screen `screenHeight` pixels high; nothing is built. What cannot be
+  // read is left out.
   std::vector<ScenePicture> Pictures(const std::string& sceneName, float screenHeight);
 
  private:

@@ -60,10 +60,15 @@ TEST_F(ComponentsSceneTest, SpriteAndColliderBoundsFollowTheTransform) {
 }
 
 TEST_F(ComponentsSceneTest, ThePicturesListedFromTheFileAreTheOnesDrawnAtTheirSizes) {
-  // Read from the file alone, nothing built: each listed picture is drawn, at that size.
+  // Read from the file alone, nothing built: each listed picture is drawn at that
+  // size once its object shows.
   std::vector<ScenePicture> listed =
       SceneLoader(engine()).Pictures("Fixture.Components", static_cast<float>(Camera::screenHeight));
   ASSERT_FALSE(listed.empty());
+  engine().world.Walk([](SceneObject* o) {
+    o->SetActive(true);
+    return true;
+  });
   DrawList list;
   engine().BuildDrawList(list);
   for (auto& p : listed) {

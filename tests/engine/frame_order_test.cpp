@@ -81,7 +81,9 @@ TEST_F(FrameOrderTest, LoadSceneNowReplacesTheSceneAtOnce) {
 TEST_F(FrameOrderTest, TheHostHearsOfASceneBeforeItLoadsAndWhenItHasLoaded) {
   std::vector<std::string> heard;
   engine().host.prepareScene = [&](const std::string& s, const auto&) { heard.push_back("prepare " + s); };
-  engine().host.sceneLoaded = [&](const std::string& s) { heard.push_back("loaded " + s); };
+  engine().host.sceneLoaded = [&](const std::string& s, bool additive) {
+    heard.push_back((additive ? "added " : "loaded ") + s);
+  };
   ASSERT_TRUE(d.LoadScene("Fixture.Order"));
   d.Step();
   heard.clear();
@@ -100,6 +102,8 @@ TEST_F(FrameOrderTest, TheHostHearsOfASceneBeforeItLoadsAndWhenItHasLoaded) {
   heard.clear();
   EXPECT_FALSE(engine().LoadSceneNow("Fixture.Missing"));
   EXPECT_TRUE(heard.empty()) << "a scene that did not load is not said to have";
+  EXPECT_TRUE(engine().LoadSceneNow("Fixture.Other", LoadMode::Additive));
+  EXPECT_EQ(heard, std::vector<std::string>{"added Fixture.Other"});
   engine().host.prepareScene = nullptr;
   engine().host.sceneLoaded = nullptr;
 }

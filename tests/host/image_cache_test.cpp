@@ -259,12 +259,22 @@ TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
     ImageCache cache(sdl, dir / "assets" / "sprites");
     cache.diskCache = dir / "kept";
     cache.SetScreenSize(200, 100);
-    frames(cache, {{&white, 200, 100}}, 2);  // the scene before, under a white-out
-    cache.SceneStarted("Kitchen");
+    frames(cache, {{&white, 200, 100}}, 2);  // the scene below, under a white-out
+    cache.SceneStarted("Kitchen", true);
     frames(cache, {{&white, 200, 100}, {&dot, 64, 64}}, 5);
     frames(cache, {{&white, 200, 100}, {&dot, 64, 64}, {&green, 40, 40}}, 40);
     EXPECT_TRUE(cache.PrepareScene("Kitchen"));
     EXPECT_EQ(cache.preparing(), 0u);  // all there already: nothing to prepare
+    // A scene in place of the kitchen keeps in its note what the kitchen showed too.
+    cache.SceneStarted("Pantry");
+    frames(cache, {{&green, 40, 40}}, 30);
+  }
+  {
+    ImageCache pantry(sdl, dir / "assets" / "sprites");
+    pantry.diskCache = dir / "kept";
+    pantry.SetScreenSize(200, 100);
+    EXPECT_TRUE(pantry.PrepareScene("Pantry"));
+    EXPECT_EQ(pantry.preparing(), 1u);
   }
   ImageCache cache(sdl, dir / "assets" / "sprites");
   cache.keepSurfaces = true;
@@ -274,7 +284,7 @@ TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
   EXPECT_FALSE(cache.PrepareScene("Garden"));   // never drawn
   cache.SetScreenSize(200, 100);
   EXPECT_TRUE(cache.PrepareScene("Kitchen"));
-  EXPECT_EQ(cache.preparing(), 2u);  // the dot and the green block; the white was on show before
+  EXPECT_EQ(cache.preparing(), 2u);  // the dot and the green block; the white was the scene's below
   cache.FinishPrepared();
   const size_t bytes = cache.textureBytes();
   const ImageCache::Entry* d = cache.Lookup(dot, 64, 64);
