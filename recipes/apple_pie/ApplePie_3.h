@@ -50,7 +50,7 @@ class ApplePie_3 : public LevelController {
   std::array<Ref<SceneObject>*, 4> Ingredients() {
     return {&sugerBowl, &floorBowl, &waterBowlObject, &brownSugerBowlObject};
   }
-  StoveRow Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+  StoveChainRow StoveSteps();
   void PourIngredient(Ref<SceneObject>& field);
   ContinuousRow Stirring();
 

@@ -52,23 +52,20 @@ void Baklava_1::OnTouchBegin() {
         return;
       }
     }
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      waterBubblePS->Play();
-      MoveYTo(handObject, -1.7f, 1);
-    }
-  } else if (handObject) {
-    if (SpriteHit(handObject)) PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
-  } else if (!isStoveOff) {
-    if (PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
 }
 
-StoveRow Baklava_1::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+// The stove goes on with the water bubbling, and the hand with the spoon comes down.
+StoveChainRow Baklava_1::StoveSteps() {
+  StoveChainRow row;
+  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
+  row.switchedOn = [this] { waterBubblePS->Play(); };
+  row.hand = handObject;
+  row.firework = fireworkPS;
+  return row;
+}
 
 void Baklava_1::OnTouchMoved() {
   if (!selectedItem) return;
@@ -126,18 +123,9 @@ void Baklava_1::StirStep() {
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
   // The syrup turns from the start, and changes its look just before halfway.
-  row.bands = {
-      {0.0f, 0.1f, true, std::nullopt}, {0.1f, 0.2f, true, true}, {0.2f, 0.3f, false, true},
-      {0.3f, 0.4f, true, false},        {0.4f, 0.5f, false, false, &mixureChangeImage},
-  };
-  row.bands.insert(row.bands.end(), TurnsFromHalfway().begin(), TurnsFromHalfway().end());
+  row.bands = TurnsThroughout(&mixureChangeImage);
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   ContinuousStep(handObject, row, currentFillAmountValue);
 }
 

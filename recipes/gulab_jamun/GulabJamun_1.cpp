@@ -61,20 +61,25 @@ void GulabJamun_1::OnTouchBegin() {
         return;
       }
     }
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      loadingBarBg->SetActive(true);
-      MoveYTo(handObject, -1.72f, 1);
-    }
-  } else if (!handObject) {
-    if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
-  } else if (SpriteHit(handObject)) {
-    PickUpWithHint(handObject, kPlateHintFrom, kPlateHintTo);
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
+}
+
+// The bar shows as the stove goes on; the hand comes down a little lower, and the
+// hint for it points at the plate.
+StoveChainRow GulabJamun_1::StoveSteps() {
+  StoveChainRow row;
+  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
+  row.switchedOn = [this] { loadingBarBg->SetActive(true); };
+  row.hand = handObject;
+  row.handY = -1.72f;
+  row.handHintFrom = kPlateHintFrom;
+  row.handHintTo = kPlateHintTo;
+  row.firework = fireworkPS;
+  row.offHintFrom = {-0.961f, -1.76f, 0};
+  row.offHintTo = {-0.9619f, -1.604f, 0};
+  return row;
 }
 
 void GulabJamun_1::OnTouchMoved() {
@@ -136,17 +141,9 @@ ContinuousRow GulabJamun_1::MixingRow() {
   row.fading = {sugerLayerOnBowl, floorLayerOnBowl, milkLayerOnBowl};
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::TwiceValue;
-  row.bands = {
-      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
-  };
+  row.bands = TurnsFromHalfway();
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.961f, -1.76f, 0}, {-0.9619f, -1.604f, 0});  // at the off switch
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   return row;
 }
 

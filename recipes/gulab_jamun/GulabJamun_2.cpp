@@ -64,19 +64,17 @@ void GulabJamun_2::OnTouchBegin() {
     pickFirst({sugerBowl.get(), lemonObject.get(), waterBowlObject.get()});
   } else if (!isSecondSectionComplete) {
     pickFirst({cardmonObject.get(), zafraanBowl.get(), milkBowlObject.get()});
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      MoveYTo(handObject, -1.7f, 1);
-    }
-  } else if (!handObject) {
-    if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
-  } else if (SpriteHit(handObject)) {
-    PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
+}
+
+StoveChainRow GulabJamun_2::StoveSteps() {
+  StoveChainRow row;
+  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
+  row.hand = handObject;
+  row.firework = fireworkPS;
+  return row;
 }
 
 void GulabJamun_2::OnTouchMoved() {
@@ -177,25 +175,9 @@ ContinuousRow GulabJamun_2::StirringRow() {
                 zafraanLayerOnBowl, cardmonLayerOnBowl, milkLayerOnBowl};
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
-  row.bands = {
-      {0.0f, 0.1f, true, std::nullopt},
-      {0.1f, 0.2f, true, true},
-      {0.2f, 0.3f, false, true},
-      {0.3f, 0.4f, true, false},
-      {0.4f, 0.5f, false, false, &mixureChangeImage},
-      {0.5f, 0.6f, true, std::nullopt},
-      {0.6f, 0.7f, true, true},
-      {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},
-      {0.9f, 0.99f, false, false},
-  };
+  row.bands = TurnsThroughout(&mixureChangeImage);
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});  // at the off switch
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   return row;
 }
 

@@ -63,8 +63,6 @@ void GulabJamun_3::OnTouchMoved() {
 }
 
 void GulabJamun_3::PourIngredient(Ref<SceneObject>& field) {
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
@@ -73,11 +71,6 @@ void GulabJamun_3::PourIngredient(Ref<SceneObject>& field) {
     row.streamMove = row.contentsMove = Vec3{-0.84f, -0.19f, 0};
     row.loop = floorPouringSound;
     row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
-    row.done = [this] {
-      floorBowl = nullptr;
-      stop = false;
-      CheckAllItemPoured();
-    };
   } else {
     row.spot = {-1.15f, 0.3399999f, 0};
     row.streamMove = row.contentsMove = Vec3{0.722f, -0.391f, 0};
@@ -86,15 +79,9 @@ void GulabJamun_3::PourIngredient(Ref<SceneObject>& field) {
     // The spoon goes back onto its box, and the box leaves with it.
     row.exit = PourRow::Exit::LocalReturnThenDone;
     row.localReturn = {-0.497f, 0.738f, 0};
-    row.done = [this] {
-      MoveYTo(bakingSodaObject->parent(), -5.32f, 1).WhenDone([this] {
-        bakingSodaObject = nullptr;
-        stop = false;
-        CheckAllItemPoured();
-      });
-    };
+    row.leaving = [this] { return MoveYTo(bakingSodaObject->parent(), -5.32f, 1); };
   }
-  Pour(item, row);
+  PourDropped(field, row, [this] { CheckAllItemPoured(); });
 }
 
 void GulabJamun_3::CheckAllItemPoured() {

@@ -137,14 +137,7 @@ void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
     row.burst = magicPoofPS;
     then = [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); };
   }
-  row.done = [this, slot, then] {
-    *slot = nullptr;
-    stop = false;
-    then();
-  };
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
-  Pour(item, row);
+  PourDropped(field, row, then);
 }
 
 // Each frame the whisk (the beater's second child) touches the bowl is one beating

@@ -105,8 +105,7 @@ ContinuousRow MixingPlateLevel::Mixing() {
   row.animatorOnContact = setup.handAnimator;
   row.fading = {sugerLayerOnBowl, *setup.middleLayer, waterLayerOnBowl};
   row.mixture = mixtureLayer;
-  row.bands = {{0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true}, {0.7f, 0.8f, false, true},
-               {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false}};
+  row.bands = TurnsFromHalfway();
   row.finalImage = &finalMixtureImage;
   row.whenGone = [this] {
     Poof(fireworkPS);

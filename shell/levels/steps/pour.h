@@ -90,6 +90,10 @@ struct PourRow {
   Vec3 back;         // for JumpBack / MoveBack: usually the level's previousPosition
   Vec3 localReturn;  // for LocalReturn
   const char* layerAtExit = nullptr;  // sorting layer of the item's sprites as it leaves
+  // With a way out that is done once back (JumpBack, MoveBack, LocalReturnThenDone):
+  // what goes on from there (the box the spoon went back into leaving with it), started
+  // after the burst; done waits for the end of this tween.
+  std::function<TweenHandle()> leaving;
 
   // After the item has started leaving (LeaveDown, LocalReturn, Stay), or once it is
   // back (JumpBack, MoveBack, LocalReturnThenDone): the burst, then done. The level clears stop and moves on there.

@@ -1,4 +1,4 @@
-// A press on one of the stove's switches.
+// A press on one of the stove's switches, and the stove with the stirring hand.
 #include "shell/levels/level_controller.h"
 
 namespace ss {
@@ -9,6 +9,28 @@ bool LevelController::PressStoveSwitch(const StoveRow& stove, bool on) {
   HideHint();
   if (stove.display) stove.display->text = on ? stove.onText : stove.offText;
   return true;
+}
+
+void LevelController::StoveChain(const StoveChainRow& row, bool& isOn, bool* isOff) {
+  if (!isOn) {
+    if (!PressStoveSwitch(row.stove, true)) return;
+    isOn = true;
+    if (row.switchedOn) row.switchedOn();
+    if (row.hand && row.handComesWithStove) MoveYTo(row.hand, row.handY, row.handTime);
+  } else if (row.hand) {
+    if (SpriteHit(row.hand)) PickUpWithHint(row.hand, row.handHintFrom, row.handHintTo);
+  } else if (isOff && !*isOff) {
+    if (!PressStoveSwitch(row.stove, false)) return;
+    *isOff = true;
+    ShowNextButton();
+  }
+}
+
+void LevelController::StirringDone(const StoveChainRow& row, Ref<SceneObject>& hand) {
+  hand = nullptr;
+  stop = false;
+  Poof(row.firework);
+  ShowHint(row.offHintFrom, row.offHintTo);
 }
 
 }  // namespace ss
