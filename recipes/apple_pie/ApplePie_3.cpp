@@ -49,12 +49,7 @@ void ApplePie_3::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isFirstSectionComplete) {
-    for (Ref<SceneObject>* field : Ingredients()) {
-      if (*field && SpriteHit(*field)) {
-        PickUpWithHint(*field, {0, -0.16f, 0}, {0, 0.09f, 0});
-        return;
-      }
-    }
+    PickUpFirstHit({sugerBowl, floorBowl, waterBowlObject, brownSugerBowlObject}, {0, -0.16f, 0}, {0, 0.09f, 0});
   } else {
     StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
@@ -62,23 +57,14 @@ void ApplePie_3::OnTouchBegin() {
 
 // The hand with the spoon comes in as the stove goes on.
 StoveChainRow ApplePie_3::StoveSteps() {
-  StoveChainRow row;
-  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
-  row.hand = handObject;
-  row.firework = fireworkPS;
-  return row;
+  return StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
 }
 
 void ApplePie_3::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isFirstSectionComplete) {
-    for (Ref<SceneObject>* field : Ingredients()) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), Ingredients())) PourIngredient(*field);
     return;
   }
   if (handObject) ContinuousStep(handObject, Stirring(), currentFillAmountValue);

@@ -44,14 +44,8 @@ void Baklava_1::Start() {
 void Baklava_1::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
-  const Vec3 hintFrom{0, -0.16f, 0}, hintTo{0, 0.09f, 0};
   if (!isFirstSectionComplete) {
-    for (SceneObject* item : {sugerBowl.get(), lemonObject.get(), waterBowlObject.get()}) {
-      if (SpriteHit(item)) {
-        PickUpWithHint(item, hintFrom, hintTo);
-        return;
-      }
-    }
+    PickUpFirstHit({sugerBowl, lemonObject, waterBowlObject}, {0, -0.16f, 0}, {0, 0.09f, 0});
   } else {
     StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
@@ -59,11 +53,9 @@ void Baklava_1::OnTouchBegin() {
 
 // The stove goes on with the water bubbling, and the hand with the spoon comes down.
 StoveChainRow Baklava_1::StoveSteps() {
-  StoveChainRow row;
-  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
   row.switchedOn = [this] { waterBubblePS->Play(); };
-  row.hand = handObject;
-  row.firework = fireworkPS;
   return row;
 }
 
@@ -71,12 +63,8 @@ void Baklava_1::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isFirstSectionComplete) {
-    for (Ref<SceneObject>* field : {&sugerBowl, &lemonObject, &waterBowlObject}) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), {&sugerBowl, &lemonObject, &waterBowlObject}))
+      PourIngredient(*field);
     return;
   }
   if (handObject) StirStep();

@@ -63,18 +63,16 @@ void Baklava_2::OnTouchBegin() {
 // The stove goes on first; the bowls come in then, and the hand only once they have
 // poured. Touches wait for the oil bowl.
 StoveChainRow Baklava_2::StoveSteps() {
-  StoveChainRow row;
-  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
   row.switchedOn = [this] {
     stop = true;
     MoveYTo(butterBowl, -0.55f, 1);
     MoveYTo(oilBowlObject, -0.69f, 1).WhenDone([this] { stop = false; });
   };
-  row.hand = handObject;
   row.handComesWithStove = false;
   row.handHintFrom = kHintFrom;
   row.handHintTo = kHintTo;
-  row.firework = fireworkPS;
   row.offHintFrom = {-0.874f, -1.66f, 0};
   row.offHintTo = {-0.874f, -1.47f, 0};
   return row;

@@ -55,12 +55,7 @@ void GulabJamun_1::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isAllItemPoured) {
-    for (SceneObject* bowl : {sugerBowl.get(), floorObject.get(), milkBowlObject.get()}) {
-      if (SpriteHit(bowl)) {
-        PickUpWithHint(bowl, kPlateHintFrom, kPlateHintTo);
-        return;
-      }
-    }
+    PickUpFirstHit({sugerBowl, floorObject, milkBowlObject}, kPlateHintFrom, kPlateHintTo);
   } else {
     StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
@@ -69,14 +64,12 @@ void GulabJamun_1::OnTouchBegin() {
 // The bar shows as the stove goes on; the hand comes down a little lower, and the
 // hint for it points at the plate.
 StoveChainRow GulabJamun_1::StoveSteps() {
-  StoveChainRow row;
-  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
   row.switchedOn = [this] { loadingBarBg->SetActive(true); };
-  row.hand = handObject;
   row.handY = -1.72f;
   row.handHintFrom = kPlateHintFrom;
   row.handHintTo = kPlateHintTo;
-  row.firework = fireworkPS;
   row.offHintFrom = {-0.961f, -1.76f, 0};
   row.offHintTo = {-0.9619f, -1.604f, 0};
   return row;
@@ -86,12 +79,8 @@ void GulabJamun_1::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isAllItemPoured) {
-    for (Ref<SceneObject>* field : {&sugerBowl, &floorObject, &milkBowlObject}) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourBowl(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), {&sugerBowl, &floorObject, &milkBowlObject}))
+      PourBowl(*field);
     return;
   }
   if (!handObject) return;

@@ -52,41 +52,24 @@ void GulabJamun_2::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   const Vec3 hintFrom{0, -0.16f, 0}, hintTo{0, 0.09f, 0};  // at the plate
-  auto pickFirst = [&](std::initializer_list<SceneObject*> items) {
-    for (SceneObject* item : items) {
-      if (SpriteHit(item)) {
-        PickUpWithHint(item, hintFrom, hintTo);
-        return;
-      }
-    }
-  };
   if (!isFirstSectionComplete) {
-    pickFirst({sugerBowl.get(), lemonObject.get(), waterBowlObject.get()});
+    PickUpFirstHit({sugerBowl, lemonObject, waterBowlObject}, hintFrom, hintTo);
   } else if (!isSecondSectionComplete) {
-    pickFirst({cardmonObject.get(), zafraanBowl.get(), milkBowlObject.get()});
+    PickUpFirstHit({cardmonObject, zafraanBowl, milkBowlObject}, hintFrom, hintTo);
   } else {
     StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
 }
 
 StoveChainRow GulabJamun_2::StoveSteps() {
-  StoveChainRow row;
-  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
-  row.hand = handObject;
-  row.firework = fireworkPS;
-  return row;
+  return StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
 }
 
 void GulabJamun_2::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
-  auto pourFirstInPlate = [&](std::initializer_list<Ref<SceneObject>*> fields) {
-    for (Ref<SceneObject>* field : fields) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+  auto pourFirstInPlate = [&](const std::vector<Ref<SceneObject>*>& fields) {
+    if (auto* field = FirstInside(plateCollider->bounds(), fields)) PourIngredient(*field);
   };
   if (!isFirstSectionComplete) {
     pourFirstInPlate({&sugerBowl, &lemonObject, &waterBowlObject});

@@ -36,12 +36,7 @@ void GulabJamun_3::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isAllItemPoured) {
-    for (SceneObject* item : {floorBowl.get(), bakingSodaObject.get()}) {
-      if (SpriteHit(item)) {
-        PickUpWithHint(item, kPlateHintFrom, kPlateHintTo);
-        return;
-      }
-    }
+    PickUpFirstHit({floorBowl, bakingSodaObject}, kPlateHintFrom, kPlateHintTo);
   } else if (SpriteHit(handObject)) {
     PickUpWithHint(handObject, kPlateHintFrom, kPlateHintTo);
   }
@@ -51,12 +46,7 @@ void GulabJamun_3::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isAllItemPoured) {
-    for (Ref<SceneObject>* field : {&floorBowl, &bakingSodaObject}) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), {&floorBowl, &bakingSodaObject})) PourIngredient(*field);
     return;
   }
   if (handObject) ContinuousStep(handObject, KneadingRow(), currentFillAmountValue);

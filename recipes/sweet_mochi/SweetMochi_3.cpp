@@ -40,10 +40,8 @@ void SweetMochi_3::OnTouchBegin() {
 }
 
 StoveChainRow SweetMochi_3::StoveSteps() {
-  StoveChainRow row;
-  row.stove = {buttonToTurnOnStove, buttonToTurnOffStove, stoveText};
-  row.hand = handObject;
-  row.firework = fireworkPS;
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
   row.offHintFrom = {-0.95f, -1.62f, 0};  // this kitchen's stove
   row.offHintTo = {-0.95f, -1.49f, 0};
   return row;

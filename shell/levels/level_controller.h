@@ -156,6 +156,12 @@ class LevelController : public Behaviour {
   // Slots: the first of the items whose own sprite contains location (-1: none),
   // and an item sent into its place.
   int FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) const;
+  // The first of the items whose own sprite contains location, picked up with the hint;
+  // true when one was (any of the bowls still standing can be taken).
+  bool PickUpFirstHit(const std::vector<Ref<SceneObject>>& items, Vec3 hintFrom, Vec3 hintTo);
+  // The first of the level's item fields whose item's position the box contains (the
+  // dragged bowl that has reached the plate); none when no item is inside.
+  static Ref<SceneObject>* FirstInside(const BoxBounds& box, const std::vector<Ref<SceneObject>*>& fields);
   TweenHandle SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how);
   // The burst of an effect at a point, with the hit sound.
   void Burst(ParticleEffect* effect, Vec3 where) { Poof(effect, where); }

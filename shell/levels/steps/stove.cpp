@@ -3,6 +3,17 @@
 
 namespace ss {
 
+StoveChainRow StoveChainOf(Ref<BoxCollider> onSwitch, Ref<BoxCollider> offSwitch, Ref<UIText> display,
+                           Ref<SceneObject> hand, Ref<ParticleEffect> firework) {
+  StoveChainRow row;
+  row.stove.onSwitch = onSwitch;
+  row.stove.offSwitch = offSwitch;
+  row.stove.display = display;
+  row.hand = hand;
+  row.firework = firework;
+  return row;
+}
+
 bool LevelController::PressStoveSwitch(const StoveRow& stove, bool on) {
   if (!ColliderHit(on ? stove.onSwitch.get() : stove.offSwitch.get())) return false;
   Click();

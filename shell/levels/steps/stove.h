@@ -46,4 +46,8 @@ struct StoveChainRow {
   Vec3 offHintTo{-0.88f, -1.59f, 0};
 };
 
+// The row from the parts as the stove levels name them; a level changes what differs.
+StoveChainRow StoveChainOf(Ref<BoxCollider> onSwitch, Ref<BoxCollider> offSwitch, Ref<UIText> display,
+                           Ref<SceneObject> hand, Ref<ParticleEffect> firework);
+
 }  // namespace ss
