@@ -80,22 +80,22 @@ void ApplePie_3::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     target = {-0.612f, -0.056f, 0};
     row.loop = sugerPouringSound;
-    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &floorBowl) {
     row.spot = {1.15f, 0.06f, 0};
     target = {-0.612f, -0.056f, 0};
     row.loop = floorPouringSound;
-    row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(floorLayerOnBowl);
   } else if (slot == &waterBowlObject) {
     row.spot = {-0.87f, -0.26f, 0};
     target = {0.575f, -0.185f, 0};
     row.loop = waterPouringSound;
-    row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(waterLayerOnBowl);
   } else {
     row.spot = {-1.184f, -0.319f, 0};
     target = {0.46f, -0.2f, 0};
     row.loop = brownSugerPouringSound;
-    row.fillTarget = [this] { return ScaleTo(brownSugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(brownSugerLayerOnBowl);
   }
   row.streamMove = target;
   row.contentsMove = target;

@@ -79,18 +79,18 @@ void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = sugerPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &lemonObject) {
     row.spot = {-1.184f, -0.319f, 0};
     row.loop = lemonPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(lemonLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(lemonLayerOnBowl);
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = waterPouringSound;
     row.contentsMove = Vec3{0.575f, -0.185f, 0};
     row.streamMove = Vec3{0.575f, -0.185f, 0};
-    row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(waterLayerOnBowl);
   }
   PourDropped(field, row, [this] { CheckAllItemPoured1(); });
 }

@@ -120,7 +120,7 @@ void Baklava_2::DropOil() {
   row.loop = oilPouringSound;
   row.contentsMove = Vec3{0.575f, -0.185f, 0};
   row.streamMove = Vec3{0.575f, -0.185f, 0};
-  row.fillTarget = [this] { return ScaleTo(oilLayerOnBowl->object(), 1.f, 2); };
+  row.fillTarget = Grows(oilLayerOnBowl);
   row.burst = magicPoofPS;
   row.exitY = kExitY;
   PourDropped(oilBowlObject, row, [this] { CheckAllItemPoured(); });

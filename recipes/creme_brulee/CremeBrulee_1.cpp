@@ -80,7 +80,7 @@ void CremeBrulee_1::PourBowl(Ref<SceneObject>& field) {
     row.streamMove = Vec3{-0.441f, 0, 0};
     row.loop = eggsPouringSound;
     row.contentsMove = Vec3{-0.441f, 0, 0};
-    row.fillTarget = [this] { return ColorTo(eggYolkLayer, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(eggYolkLayer);
   }
   row.burstSound = false;  // no burst after these pours
   row.layerAtExit = "Drag_Layer";

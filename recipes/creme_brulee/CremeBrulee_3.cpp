@@ -85,7 +85,7 @@ void CremeBrulee_3::SpoonSugar() {
   row.streamMove = Vec3{-0.359f, -0.294f, 0};
   row.loop = sugerPouringSound;
   row.contentsMove = Vec3{-0.359f, -0.294f, 0};
-  row.fillTarget = [this] { return ColorTo(sugerLayer, {1, 1, 1, 1}, 2); };
+  row.fillTarget = ComesIn(sugerLayer);
   row.burst = fireworkPS;
   row.exit = PourRow::Exit::JumpBack;
   row.back = previousPosition;

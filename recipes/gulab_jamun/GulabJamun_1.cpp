@@ -96,18 +96,18 @@ void GulabJamun_1::PourBowl(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = oilPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &floorObject) {
     row.spot = {0.94f, -0.32f, 0};
     row.loop = floorPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(floorLayerOnBowl);
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = milkPouringSound;
     row.streamMove = Vec3{0.575f, -0.185f, 0};
     row.contentsMove = Vec3{0.575f, -0.185f, 0};
-    row.fillTarget = [this] { return ColorTo(milkLayerOnBowl, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(milkLayerOnBowl);
   }
   PourDropped(field, row, [this] { CheckAllItemPoured(); });
 }

@@ -86,12 +86,6 @@ void GulabJamun_2::PourIngredient(Ref<SceneObject>& field) {
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
-  auto grows = [](SpriteView* layer) {
-    return [layer = Ref<SpriteView>(layer)] { return ScaleTo(layer->object(), 1.f, 2); };
-  };
-  auto whitens = [](SpriteView* layer) {
-    return [layer = Ref<SpriteView>(layer)] { return ColorTo(layer, {1, 1, 1, 1}, 2); };
-  };
   // The stream moves along with the contents, except for sugar and lemon.
   auto flowsTo = [&row](Vec3 t, bool streamFollows) {
     row.contentsMove = t;
@@ -101,32 +95,32 @@ void GulabJamun_2::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = sugerPouringSound;
     flowsTo({-0.612f, -0.056f, 0}, false);
-    row.fillTarget = grows(sugerLayerOnBowl);
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &lemonObject) {
     row.spot = {-1.184f, -0.319f, 0};
     row.loop = lemonPouringSound;
     flowsTo({-0.612f, -0.056f, 0}, false);
-    row.fillTarget = grows(lemonLayerOnBowl);
+    row.fillTarget = Grows(lemonLayerOnBowl);
   } else if (slot == &waterBowlObject) {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = waterPouringSound;
     flowsTo({0.575f, -0.185f, 0}, true);
-    row.fillTarget = whitens(waterLayerOnBowl);
+    row.fillTarget = ComesIn(waterLayerOnBowl);
   } else if (slot == &cardmonObject) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = cardimonPouringSound;
     flowsTo({-0.612f, -0.056f, 0}, true);
-    row.fillTarget = grows(cardmonLayerOnBowl);
+    row.fillTarget = Grows(cardmonLayerOnBowl);
   } else if (slot == &zafraanBowl) {
     row.spot = {0.725f, -0.022f, 0};
     row.loop = zafraanPouringSound;
     flowsTo({-0.6f, -0.409f, 0}, true);
-    row.fillTarget = grows(zafraanLayerOnBowl);
+    row.fillTarget = Grows(zafraanLayerOnBowl);
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = milkPouringSound;
     flowsTo({0.575f, -0.185f, 0}, true);
-    row.fillTarget = whitens(milkLayerOnBowl);
+    row.fillTarget = ComesIn(milkLayerOnBowl);
   }
   PourDropped(field, row, [this, firstSection] {
     if (firstSection) CheckAllItemPoured1();

@@ -60,12 +60,12 @@ void GulabJamun_3::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.251f, -0.062f, 0};
     row.streamMove = row.contentsMove = Vec3{-0.84f, -0.19f, 0};
     row.loop = floorPouringSound;
-    row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(floorLayerOnBowl);
   } else {
     row.spot = {-1.15f, 0.3399999f, 0};
     row.streamMove = row.contentsMove = Vec3{0.722f, -0.391f, 0};
     row.loop = bakingSodePouringSound;
-    row.fillTarget = [this] { return ScaleTo(bakingSodaLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(bakingSodaLayerOnBowl);
     // The spoon goes back onto its box, and the box leaves with it.
     row.exit = PourRow::Exit::LocalReturnThenDone;
     row.localReturn = {-0.497f, 0.738f, 0};

@@ -77,7 +77,7 @@ void SweetMochi_4::PourStarch() {
   row.streamMove = Vec3{0.712f, -0.383f, 0};
   row.loop = floorPouringSound;
   row.contentsMove = Vec3{0.712f, -0.383f, 0};
-  row.fillTarget = [this] { return ScaleTo(cronStarchLayerOnSlab->object(), 1.f, 2); };
+  row.fillTarget = Grows(cronStarchLayerOnSlab);
   row.burstSound = false;  // no burst of its own: the bowl's leaving has it
   row.exit = PourRow::Exit::LocalReturnThenDone;
   row.localReturn = {-0.497f, 0.738f, 0};

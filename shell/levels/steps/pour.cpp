@@ -18,6 +18,14 @@ ParticleEffect* ChildEffect(SceneObject* item, const char* child) {
   return c ? c->GetComponent<ParticleEffect>() : nullptr;
 }
 
+std::function<TweenHandle()> Grows(Ref<SpriteView> layer) {
+  return [layer] { return layer ? ScaleTo(layer->object(), 1.f, 2) : TweenHandle(nullptr); };
+}
+
+std::function<TweenHandle()> ComesIn(Ref<SpriteView> layer) {
+  return [layer] { return layer ? ColorTo(layer, {1, 1, 1, 1}, 2) : TweenHandle(nullptr); };
+}
+
 void LevelController::Pour(SceneObject* item, const PourRow& row) {
   Ref<SceneObject> x = item;
   if (row.hopScale) ScaleTo(item, *row.hopScale, row.jumpTime);
