@@ -180,7 +180,9 @@ int RunGame(const Options& opt, const char* argv0) {
 
   std::string scene = opt.scene;
   if (scene.empty()) scene = e.assets.Exists("scenes/1.MainMenu.json") ? "1.MainMenu" : "Demo";
-  // The first scene's pictures are read on the worker threads while it loads.
+  // Pictures are prepared ahead only when every frame is drawn; the first scene's
+  // are read on the worker threads while it loads.
+  sdl.renderer().images().prepareAhead = !opt.headless || !opt.frameTimes.empty();
   e.PrepareScene(scene);
   int status = 0;
   if (!e.SceneExists(scene)) {

@@ -564,6 +564,7 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
 }
 
 void ImageCache::PrepareAhead(const std::vector<Wish>& wishes) {
+  if (!prepareAhead) return;
   for (auto& wish : wishes) {
     Plan plan = PlanFor(wish.image, wish.w, wish.h);
     if (plan.hit || failed_.count(wish.image)) continue;
@@ -627,6 +628,7 @@ void ImageCache::NoteWant(const std::string& image, float w, float h) {
 }
 
 bool ImageCache::PrepareScene(const std::string& scene) {
+  if (!prepareAhead) return true;  // nothing to prepare, nor to list instead
   if (diskCache.empty() || screenW_ <= 0 || screenH_ <= 0) return false;
   std::ifstream in(SceneFile(scene));
   std::string line;

@@ -68,6 +68,9 @@ class ImageCache {
     float w, h;
   };
   void PrepareAhead(const std::vector<Wish>& wishes);
+  // Off when frames are not drawn one after the other (a headless run that only
+  // captures a frame or two): nothing is prepared ahead then.
+  bool prepareAhead = true;
   // Waits for every picture prepared ahead and makes it a texture (start-up).
   void FinishPrepared();
   // What a scene draws in its first frames is remembered in the disk cache (for
@@ -75,7 +78,8 @@ class ImageCache {
   // prepared while the one before it closes. SceneStarted begins the noting; a scene
   // added on top of others leaves out what was on show before it came (theirs).
   void SceneStarted(const std::string& scene, bool additive = false);
-  // Prepares ahead the pictures remembered for `scene`; false when none are known.
+  // Prepares ahead the pictures remembered for `scene`; false when none are known
+  // (true when nothing is prepared ahead at all).
   bool PrepareScene(const std::string& scene);
   void SetScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
   size_t preparing() const { return inFlight_.size(); }  // pictures prepared ahead, not yet textures

@@ -225,6 +225,11 @@ TEST_F(ImageCacheTest, AFrameWaitsForAPictureOnItsWayInsteadOfMakingItAgain) {
     EXPECT_EQ(cache.preparing(), 0u);
     EXPECT_EQ(cache.textureBytes(), e->bytes * 2);
   }
+  // Frames not drawn one after the other: nothing is prepared ahead to pile up.
+  ImageCache off(sdl, dir / "assets" / "sprites");
+  off.prepareAhead = false;
+  off.PrepareAhead({{"dot.svg", 64, 64}});
+  EXPECT_EQ(off.preparing(), 0u);
 }
 
 TEST_F(ImageCacheTest, APictureThatCannotBeMadeAheadIsOneErrorLine) {
