@@ -30,6 +30,8 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path spritesRoot
     maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
   if (maxTexture_ <= 0) maxTexture_ = 4096;
   maxTexture_ = std::min(maxTexture_, 8192);
+  for (Uint32 f : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24})
+    if (SDL_PixelFormat* held = SDL_AllocFormat(f)) formats_.push_back(held);
 }
 
 ImageCache::~ImageCache() {
@@ -42,6 +44,7 @@ ImageCache::~ImageCache() {
   // Pictures made and never collected.
   for (auto& [key, job] : inFlight_) SDL_FreeSurface(job->made.surface);
   Clear();
+  for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
 }
 
 void ImageCache::Clear() {

@@ -158,6 +158,10 @@ class ImageCache {
   uint64_t memoryVersion_ = 0;
   static constexpr size_t kBudgetBytes = size_t(320) << 20;
 
+  // SDL shares one record per pixel format between all surfaces, counted behind a
+  // lock the thread checker cannot see; held here for the formats the workers use,
+  // a worker never frees one that another is taking.
+  std::vector<SDL_PixelFormat*> formats_;
   std::mutex mutex_;
   std::condition_variable wake_, doneCv_;
   std::deque<std::shared_ptr<Job>> queue_;  // under mutex_
