@@ -64,6 +64,30 @@ void Tint(const PixelArea& area, SDL_Color tint) {
   }
 }
 
+SDL_Surface* HalfSize(const SDL_Surface* from) {
+  const int w = (from->w + 1) / 2, h = (from->h + 1) / 2;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  const auto* base = static_cast<const uint8_t*>(from->pixels);
+  for (int y = 0; y < h; ++y) {
+    const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(2 * y) * from->pitch);
+    const auto* r1 =
+        reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(std::min(2 * y + 1, from->h - 1)) * from->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = 2 * x, x1 = std::min(2 * x + 1, from->w - 1);
+      const uint32_t p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+      uint32_t a = 0, r = 0, g = 0, b = 0;
+      for (uint32_t q : p) {
+        const uint32_t qa = q >> 24;
+        a += qa, r += ((q >> 16) & 255) * qa, g += ((q >> 8) & 255) * qa, b += (q & 255) * qa;
+      }
+      row[x] = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r + a / 2) / a << 16) | ((g + a / 2) / a << 8) | ((b + a / 2) / a);
+    }
+  }
+  return out;
+}
+
 void ScaleColumns(const SDL_Rect& src, int w, int flip, int x0, int n, ScaleColumn* columns) {
   const float sx = static_cast<float>(src.w) / static_cast<float>(w);
   for (int x = 0; x < n; ++x) {

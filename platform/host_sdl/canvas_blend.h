@@ -37,6 +37,10 @@ struct Corner {
 void BlendTurned(const SDL_Surface* from, const Corner corners[4], SDL_Color tint, const PixelArea& to,
                  bool replace = false);
 
+// An ARGB8888 surface of half the size (rounded up), each pixel the mean of the
+// 2 x 2 it stands for, colours weighted by their alpha. Caller frees.
+SDL_Surface* HalfSize(const SDL_Surface* from);
+
 // One row of the scaled picture, bilinear like SDL's linear stretch: the pixels
 // x0 .. x0 + n - 1 of row y of `src` scaled to w x h and flipped. `columns` holds
 // the columns' source positions, made by ScaleColumns for the same arguments.

@@ -68,6 +68,7 @@ DrawListRenderer::~DrawListRenderer() {
     SDL_FreeSurface(m.covered);
   }
   for (auto& [k, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  for (auto& [k, h] : halves_) SDL_FreeSurface(h.surface);
   if (target_) SDL_DestroyTexture(target_);
 }
 
@@ -206,6 +207,28 @@ SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache
   return t;
 }
 
+// The picture to sample a turned sprite from: its raster, or a half (quarter...)
+// size copy of it when drawn at half its size or less, so that a small spinning
+// particle reads a few pixels, not a big picture's worth.
+const SDL_Surface* DrawListRenderer::Sampled(const std::string& image, const SDL_Surface* full, const DrawVertex v[4]) {
+  const float du = std::fabs(v[2].u - v[3].u), dv = std::fabs(v[0].v - v[3].v);
+  if (du < 1e-4f || dv < 1e-4f) return full;
+  const float w = Dist(v[3], v[2]) / du, h = Dist(v[3], v[0]) / dv;  // the whole picture's size as drawn
+  const SDL_Surface* from = full;
+  for (int level = 1; from->w >= 2 * w && from->h >= 2 * h && from->w >= 8 && from->h >= 8; ++level) {
+    const std::string key = image + "|" + std::to_string(full->w) + "x" + std::to_string(full->h) + "|" + std::to_string(level);
+    auto it = halves_.find(key);
+    if (it == halves_.end()) {
+      SDL_Surface* half = HalfSize(from);
+      if (!half) break;
+      it = halves_.emplace(key, Half{half, frame_}).first;
+    }
+    it->second.lastFrame = frame_;
+    from = it->second.surface;
+  }
+  return from;
+}
+
 // A turned sprite, drawn once into a texture of its screen box with SDL's (slow)
 // software triangles and then copied while it keeps its shape; a sprite that
 // only moves keeps its copy.
@@ -226,8 +249,8 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   DrawVertex local[4];
   for (int i = 0; i < 4; ++i) {
     local[i] = {std::round((v[i].x - at->x) * 4) / 4, std::round((v[i].y - at->y) * 4) / 4, v[i].u, v[i].v};
-    key += "|" + std::to_string(local[i].x) + "," + std::to_string(local[i].y) + "," + std::to_string(v[i].u) + "," +
-           std::to_string(v[i].v);
+    key += "|" + std::to_string(std::lround(local[i].x * 4)) + "," + std::to_string(std::lround(local[i].y * 4)) + "," +
+           std::to_string(std::lround(v[i].u * 1e6f)) + "," + std::to_string(std::lround(v[i].v * 1e6f));
   }
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
@@ -255,8 +278,8 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
     std::string qkey = "Q|" + c.image + "|" + std::to_string(tw) + "x" + std::to_string(th);
     for (auto& p : q) {
       p.x -= static_cast<float>(box.x), p.y -= static_cast<float>(box.y);
-      qkey += "|" + std::to_string(std::round(p.x * 4) / 4) + "," + std::to_string(std::round(p.y * 4) / 4) + "," +
-              std::to_string(p.u) + "," + std::to_string(p.v);
+      qkey += "|" + std::to_string(std::lround(p.x * 4)) + "," + std::to_string(std::lround(p.y * 4)) + "," +
+              std::to_string(std::lround(p.u * 1e6f)) + "," + std::to_string(std::lround(p.v * 1e6f));
     }
     if (auto it = scaled_.find(qkey); it != scaled_.end()) {
       it->second.lastFrame = frame_;
@@ -267,8 +290,8 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
     if (box.w > 0 && box.h > 0 && turnedBytes_ + bytes <= kTurnedBudget && madeTurned_ != frame_) {
       madeTurned_ = frame_;  // one a frame: a sprite that also changes shape must not make one every frame
       if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        BlendTurned(image->surface, q, {255, 255, 255, 255}, {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h},
-                    true);
+        BlendTurned(Sampled(c.image, image->surface, v), q, {255, 255, 255, 255},
+                    {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h}, true);
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
         if (t) {
@@ -283,7 +306,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
     if (SDL_Surface* canvas = Canvas()) {
       Corner corners[4];
       for (int i = 0; i < 4; ++i) corners[i] = {v[i].x, v[i].y, v[i].u, v[i].v};
-      BlendTurned(image->surface, corners, tint,
+      BlendTurned(Sampled(c.image, image->surface, v), corners, tint,
                   {static_cast<uint8_t*>(canvas->pixels), canvas->pitch, canvas->w, canvas->h});
       *drawn = true;
       return nullptr;
@@ -631,6 +654,14 @@ void DrawListRenderer::EndFrame() {
   for (auto it = keyMisses_.begin(); it != keyMisses_.end();) {
     if (frame_ - it->second > 1) it = keyMisses_.erase(it);
     else ++it;
+  }
+  for (auto it = halves_.begin(); it != halves_.end();) {
+    if (frame_ - it->second.lastFrame > 120) {
+      SDL_FreeSurface(it->second.surface);
+      it = halves_.erase(it);
+    } else {
+      ++it;
+    }
   }
   for (auto it = masks_.begin(); it != masks_.end();) {
     // The component may be gone; its key is only an address.

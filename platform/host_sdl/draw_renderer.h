@@ -101,6 +101,12 @@ class DrawListRenderer {
     bool before = false;
   };
   std::map<std::string, Miss> misses_;
+  const SDL_Surface* Sampled(const std::string& image, const SDL_Surface* full, const DrawVertex v[4]);
+  struct Half {
+    SDL_Surface* surface;
+    uint64_t lastFrame;
+  };
+  std::map<std::string, Half> halves_;  // rasters at half size, quarter size... for turned sprites
   std::map<std::string, uint64_t> keyMisses_;
   SDL_Surface* canvas_ = nullptr;
   // Texts whose size changes every frame are rendered at a few sizes and scaled.
