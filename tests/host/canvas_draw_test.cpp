@@ -66,12 +66,18 @@ Difference Compare(const Canvas& a, const Canvas& b) {
   return d;
 }
 
-// The box of pixels that differ from the backdrop-only picture.
+// The box of pixels that differ clearly (a channel by more than 16) from the
+// backdrop-only picture.
 SDL_Rect Changed(const Canvas& picture, const Canvas& backdrop) {
+  auto differs = [](uint32_t p, uint32_t q) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)) > 16) return true;
+    return false;
+  };
   int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
-      if (picture.At(x, y) != backdrop.At(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      if (differs(picture.At(x, y), backdrop.At(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
@@ -279,6 +285,62 @@ TEST_F(CanvasDrawTest, ATurningSpriteStaysWhereItIsAndKeepsItsLook) {
     Difference d = Compare(direct, sdl);
     EXPECT_LT(d.over8, 0.05);
     EXPECT_LT(d.over64, 0.01);
+  }
+}
+
+TEST(HalfSize, EachPixelIsTheMeanOfItsTwoByTwo) {
+  // 5 x 3: the last column and row stand for themselves alone.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<uint32_t*>(from->pixels);
+  const int pitch = from->pitch / 4;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) px[y * pitch + x] = 0;  // clear
+  px[0] = 0xffff0000u, px[1] = 0xff0000ffu, px[pitch] = 0xffff0000u, px[pitch + 1] = 0xff0000ffu;  // red, blue
+  px[2] = 0xff00ff00u;                                        // one green pixel among clear ones
+  px[4] = 0x80ffffffu, px[pitch + 4] = 0x80000000u;           // half-alpha white over half-alpha black
+  px[2 * pitch] = 0xff102030u, px[2 * pitch + 1] = 0xff102030u;  // the last row alone
+  SDL_Surface* half = HalfSize(from);
+  ASSERT_NE(half, nullptr);
+  ASSERT_EQ(half->w, 3);
+  ASSERT_EQ(half->h, 2);
+  const auto* out = static_cast<const uint32_t*>(half->pixels);
+  const int hp = half->pitch / 4;
+  struct Case {
+    int x, y;
+    uint32_t want;
+  } cases[] = {{0, 0, 0xff800080u},  // red and blue mixed
+               {1, 0, 0x4000ff00u},  // green keeps its colour; a quarter of the alpha (clear ones add no black)
+               {2, 0, 0x80808080u},  // white and black at half alpha, alone in their column
+               {0, 1, 0xff102030u},  // alone in its row: as opaque as it was
+               {2, 1, 0x00000000u}};
+  for (auto c : cases) EXPECT_EQ(out[c.y * hp + c.x], c.want) << c.x << "," << c.y;
+  SDL_FreeSurface(half);
+  SDL_FreeSurface(from);
+}
+
+TEST_F(CanvasDrawTest, ASmallSpinningParticleLooksLikeItsPicture) {
+  // Rasterised for a large size, drawn small and spinning: sampled from a smaller
+  // raster, it keeps its place and its colours on the whole.
+  auto spin = [](int i, DrawList& l) {
+    DrawCommand c = Badge(120, 90, 60, 40, 20.f + 17.f * static_cast<float>(i), {1, 1, 1, 1});
+    c.pixelWidth = 240, c.pixelHeight = 160;
+    l.commands.push_back(c);
+  };
+  Canvas direct, sdl, backdrop;
+  Play(direct, true, 4, spin);
+  PlayWithSdl(sdl, 4, spin);
+  Play(backdrop, false, 1, [](int, DrawList&) {});
+  SDL_Rect a = Changed(direct, backdrop), b = Changed(sdl, backdrop);
+  ASSERT_GT(a.w, 0);
+  EXPECT_NEAR(a.x, b.x, 1);
+  EXPECT_NEAR(a.y, b.y, 1);
+  EXPECT_NEAR(a.x + a.w, b.x + b.w, 1);
+  EXPECT_NEAR(a.y + a.h, b.y + b.h, 1);
+  for (int shift = 0; shift < 24; shift += 8) {
+    double ours = 0, theirs = 0;
+    for (int y = a.y; y < a.y + a.h; ++y)
+      for (int x = a.x; x < a.x + a.w; ++x) ours += (direct.At(x, y) >> shift) & 255, theirs += (sdl.At(x, y) >> shift) & 255;
+    EXPECT_NEAR(ours / (a.w * a.h), theirs / (a.w * a.h), 6) << "channel at bit " << shift;
   }
 }
 
