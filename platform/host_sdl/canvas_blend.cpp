@@ -52,6 +52,62 @@ void BlendFill(const PixelArea& to, SDL_Color colour) {
   }
 }
 
+namespace {
+
+// One pixel of SDL's blend: the colour times its alpha, over what keeps 255 - alpha.
+inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
+  const uint32_t sa = s >> 24, keep = 255 - sa;
+  return ((sa + Div255((d >> 24) * keep)) << 24) |
+         ((Div255(((s >> 16) & 255) * sa) + Div255(((d >> 16) & 255) * keep)) << 16) |
+         ((Div255(((s >> 8) & 255) * sa) + Div255(((d >> 8) & 255) * keep)) << 8) |
+         (Div255((s & 255) * sa) + Div255((d & 255) * keep));
+}
+
+}  // namespace
+
+void BlendCopy(const SDL_Surface* from, const SDL_Rect& src, const PixelArea& to) {
+  const auto* base = static_cast<const uint8_t*>(from->pixels);
+  for (int y = 0; y < to.h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + y) * from->pitch) + src.x;
+    uint32_t* out = Row(to, y);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    // The alpha lane of each pixel's multiplier is 255: its alpha adds as it is.
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto div255 = [&](__m128i t) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8); };
+    for (; x + 4 <= to.w; x += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i a = _mm_and_si128(s, alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {  // all four opaque
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), s);
+        continue;
+      }
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) continue;  // all four clear
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+      __m128i result[2];
+      for (int half = 0; half < 2; ++half) {
+        const __m128i s16 = half ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+        const __m128i d16 = half ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+        // Each pixel's alpha in all four of its lanes.
+        __m128i a16 = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+        a16 = _mm_shufflehi_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i keep = _mm_sub_epi16(full, a16);
+        const __m128i mul = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi16(alphaLane, full), a16), alphaLane);
+        result[half] = _mm_add_epi16(div255(_mm_mullo_epi16(s16, mul)), div255(_mm_mullo_epi16(d16, keep)));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(result[0], result[1]));
+    }
+#endif
+    for (; x < to.w; ++x) {
+      const uint32_t s = in[x], sa = s >> 24;
+      if (sa == 255) out[x] = s;
+      else if (sa != 0) out[x] = BlendPixel(s, out[x]);
+    }
+  }
+}
+
 void Tint(const PixelArea& area, SDL_Color tint) {
   const uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
   for (int y = 0; y < area.h; ++y) {

@@ -21,6 +21,11 @@ struct PixelArea {
 // Blends `colour` (straight alpha) over every pixel of `to`, as SDL blends a fill.
 void BlendFill(const PixelArea& to, SDL_Color colour);
 
+// Blends the picture `src` of `from` (ARGB8888, straight alpha) unscaled onto `to`
+// (of src's size), as SDL blends a copy; runs of opaque or clear pixels go
+// without arithmetic.
+void BlendCopy(const SDL_Surface* from, const SDL_Rect& src, const PixelArea& to);
+
 // Multiplies every pixel of `area` by `tint` (colour and alpha), as SDL modulates a
 // copy before blending it: the copy then blends without modulation.
 void Tint(const PixelArea& area, SDL_Color tint);

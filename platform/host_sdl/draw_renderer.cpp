@@ -67,7 +67,10 @@ DrawListRenderer::~DrawListRenderer() {
     SDL_DestroyTexture(m.texture);
     SDL_FreeSurface(m.covered);
   }
-  for (auto& [k, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  for (auto& [k, sc] : scaled_) {
+    SDL_DestroyTexture(sc.texture);
+    SDL_FreeSurface(sc.surface);
+  }
   for (auto& [k, h] : halves_) SDL_FreeSurface(h.surface);
   if (target_) SDL_DestroyTexture(target_);
 }
@@ -83,15 +86,18 @@ std::string DrawListRenderer::CopyKey(const DrawCommand& c, const ImageCache::En
                     std::to_string((uint32_t(tint.a) << 24) | (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b);
 }
 
-SDL_Texture* DrawListRenderer::ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src,
+const DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src,
                                           int w, int h, int flip, SDL_Color tint) {
   SDL_Surface* out = ScaledSurface(image, src, w, h, flip, tint);
   if (!out) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-  SDL_FreeSurface(out);
-  if (!t) return nullptr;
-  scaled_[key] = {t, frame_, 1, 0};
-  return t;
+  if (!t) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  Scaled& made = scaled_[key];
+  made = {t, frame_, 1, 0, out};  // its pixels kept for blending onto the canvas
+  return &made;
 }
 
 SDL_Surface* DrawListRenderer::ScaledSurface(const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
@@ -141,6 +147,23 @@ SDL_Surface* DrawListRenderer::Canvas() {
   return s;
 }
 
+bool DrawListRenderer::BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& src, int x, int y) {
+  if (from->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_Surface* canvas = Canvas();
+  if (!canvas) return false;
+  // Clipped to the canvas.
+  SDL_Rect part = src;
+  if (x < 0) part.x -= x, part.w += x, x = 0;
+  if (y < 0) part.y -= y, part.h += y, y = 0;
+  part.w = std::min(part.w, canvas->w - x);
+  part.h = std::min(part.h, canvas->h - y);
+  if (part.w > 0 && part.h > 0)
+    BlendCopy(from, part,
+              {static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch + static_cast<size_t>(x) * 4,
+               canvas->pitch, part.w, part.h});
+  return true;
+}
+
 // A rectangle of one colour: a copy when opaque, else blended (into the canvas's
 // pixels when it can, which is several times faster than SDL's blended fill).
 void DrawListRenderer::Fill(const SDL_FRect& r, SDL_Color colour) {
@@ -181,7 +204,7 @@ bool DrawListRenderer::Changing(const std::string& image, const std::string& key
 
 // The part `part` (in the scaled picture's own pixels) of the picture scaled to
 // w x h and flipped, sampled bilinearly like a whole scaled copy.
-SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
+const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
                                           int w, int h, int flip, const SDL_Rect& part) {
   std::string key = "P|" + c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
                     std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
@@ -190,7 +213,7 @@ SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache
                     std::to_string(part.h);
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
-    return it->second.texture;
+    return &it->second;
   }
   const SDL_Surface* from = image.surface;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, from->format->format);
@@ -201,10 +224,13 @@ SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache
     ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
              reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch));
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-  SDL_FreeSurface(out);
-  if (!t) return nullptr;
-  scaled_[key] = {t, frame_, 1, 0};
-  return t;
+  if (!t) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  Scaled& made = scaled_[key];
+  made = {t, frame_, 1, 0, out};
+  return &made;
 }
 
 // The picture to sample a turned sprite from: its raster, or a half (quarter...)
@@ -233,7 +259,9 @@ const SDL_Surface* DrawListRenderer::Sampled(const std::string& image, const SDL
 // software triangles and then copied while it keeps its shape; a sprite that
 // only moves keeps its copy.
 SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at,
-                                          const ImageCache::Entry* image, SDL_Color tint, bool* drawn) {
+                                          const ImageCache::Entry* image, SDL_Color tint, bool* drawn,
+                                          SDL_Surface** pixels) {
+  *pixels = nullptr;
   float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
   for (int i = 1; i < 4; ++i) {
     x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
@@ -284,19 +312,21 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
     if (auto it = scaled_.find(qkey); it != scaled_.end()) {
       it->second.lastFrame = frame_;
       *at = box;
+      *pixels = it->second.surface;
       return it->second.texture;
     }
-    const size_t bytes = static_cast<size_t>(box.w) * box.h * 4;
-    if (box.w > 0 && box.h > 0 && turnedBytes_ + bytes <= kTurnedBudget && madeTurned_ != frame_) {
+    const size_t bytes = static_cast<size_t>(box.w) * box.h * 4;  // twice: the texture and its pixels
+    if (box.w > 0 && box.h > 0 && turnedBytes_ + 2 * bytes <= kTurnedBudget && madeTurned_ != frame_) {
       madeTurned_ = frame_;  // one a frame: a sprite that also changes shape must not make one every frame
       if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
         BlendTurned(Sampled(c.image, image->surface, v), q, {255, 255, 255, 255},
                     {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h}, true);
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        SDL_FreeSurface(s);
+        if (!t) SDL_FreeSurface(s);
         if (t) {
           SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-          scaled_[qkey] = {t, frame_, kTurnedKeep, bytes};
+          scaled_[qkey] = {t, frame_, kTurnedKeep, 2 * bytes, s};
+          *pixels = s;
           turnedBytes_ += bytes;
           *at = box;
           return t;
@@ -326,7 +356,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, previous);
-  scaled_[key] = {out, frame_, 1, 0};
+  scaled_[key] = {out, frame_, 1, 0, nullptr};
   return out;
 }
 
@@ -380,39 +410,47 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
       shown.h = std::min(h, viewH_ - static_cast<int>(dst.y)) - shown.y;
       if (shown.w <= 0 || shown.h <= 0) return;
       SDL_Color mod = col;  // the tint SDL still multiplies in as it copies
+      const SDL_Surface* from = image->surface;  // the pixels of `use`
       const bool sized = w != src.w || h != src.h;
+      const bool blends = !(image->opaque && col.a == 255);
       if (sized && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
-        use = ScaledPart(c, *image, src, w, h, flip, shown);
-        if (!use) return;
+        const Scaled* part = ScaledPart(c, *image, src, w, h, flip, shown);
+        if (!part) return;
+        use = part->texture, from = part->surface;
         dst = {dst.x + shown.x, dst.y + shown.y, static_cast<float>(shown.w), static_cast<float>(shown.h)};
         src = {0, 0, shown.w, shown.h};
       } else if (sized || flip || col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255) {
         // A copy at this size with the tint in it, unless the sprite changes every frame
-        // (a pulsing button, a fading puff): then it is scaled, tinted and blitted
-        // straight onto the canvas instead of into a texture used once.
+        // (a pulsing button, a fading puff): then it is scaled and tinted into pixels
+        // blended straight onto the canvas instead of into a texture used once.
         const std::string key = CopyKey(c, *image, src, w, h, flip, col);
         auto it = scaled_.find(key);
-        use = it != scaled_.end() ? it->second.texture : nullptr;
-        if (use) it->second.lastFrame = frame_;
-        SDL_Surface* canvas = nullptr;
-        if (!use && image->surface->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key))
-          canvas = Canvas();
-        if (canvas) {
-          // SDL's linear stretch and blit, without the texture a copy would need.
-          SDL_Surface* scaled = ScaledSurface(*image, src, w, h, flip, col);
-          if (scaled) {
-            SDL_SetSurfaceBlendMode(scaled, image->opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_Rect part = shown, at{static_cast<int>(dst.x) + shown.x, static_cast<int>(dst.y) + shown.y, 0, 0};
-            SDL_BlitSurface(scaled, &part, canvas, &at);
+        const Scaled* copy = it != scaled_.end() ? &it->second : nullptr;
+        if (copy) it->second.lastFrame = frame_;
+        if (!copy && image->surface->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key) &&
+            Canvas()) {
+          if (SDL_Surface* scaled = ScaledSurface(*image, src, w, h, flip, col)) {
+            const int x = static_cast<int>(dst.x) + shown.x, y = static_cast<int>(dst.y) + shown.y;
+            if (!blends || !BlendOnCanvas(scaled, shown, x, y)) {
+              SDL_SetSurfaceBlendMode(scaled, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+              SDL_Rect part = shown, at{x, y, 0, 0};
+              SDL_BlitSurface(scaled, &part, Canvas(), &at);
+            }
             SDL_FreeSurface(scaled);
           }
           return;
         }
-        if (!use) use = ScaledCopy(key, *image, src, w, h, flip, col);
-        if (!use) return;
+        if (!copy) copy = ScaledCopy(key, *image, src, w, h, flip, col);
+        if (!copy) return;
+        use = copy->texture, from = copy->surface;
         src = {0, 0, w, h};
         mod = {255, 255, 255, 255};
       }
+      // Blended, unscaled and untinted: onto the canvas, faster than SDL blends.
+      if (blends && from && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255 &&
+          static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h &&
+          BlendOnCanvas(from, src, static_cast<int>(dst.x), static_cast<int>(dst.y)))
+        return;
       // Opaque pictures are copied, not blended: the full-screen background costs a copy.
       SDL_SetTextureBlendMode(use, image->opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(use, mod.r, mod.g, mod.b);
@@ -461,8 +499,11 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
   if (software_ && tex && image) {
     SDL_Rect at;
     bool drawn = false;
-    SDL_Texture* turned = TurnedCopy(c, tex, v, &at, image, col, &drawn);
+    SDL_Surface* pixels = nullptr;
+    SDL_Texture* turned = TurnedCopy(c, tex, v, &at, image, col, &drawn, &pixels);
     if (drawn) return;
+    if (turned && pixels && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 && BlendOnCanvas(pixels, {0, 0, at.w, at.h}, at.x, at.y))
+      return;
     if (turned) {
       SDL_SetTextureColorMod(turned, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(turned, col.a);
@@ -642,6 +683,7 @@ void DrawListRenderer::EndFrame() {
     if (frame_ - it->second.lastFrame > it->second.keep) {
       turnedBytes_ -= it->second.bytes;
       SDL_DestroyTexture(it->second.texture);
+      SDL_FreeSurface(it->second.surface);
       it = scaled_.erase(it);
     } else {
       ++it;

@@ -42,17 +42,21 @@ class DrawListRenderer {
  private:
   void DrawQuad(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4],
                 const ImageCache::Entry* image = nullptr);
-  SDL_Texture* ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+  struct Scaled;
+  const Scaled* ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
                           int flip, const SDL_Rect& part);
   // A turned sprite's copy in its screen box `at`; null and *drawn when it was drawn
   // onto the canvas directly instead.
   SDL_Texture* TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at,
-                          const ImageCache::Entry* image, SDL_Color tint, bool* drawn);
+                          const ImageCache::Entry* image, SDL_Color tint, bool* drawn, SDL_Surface** pixels);
+  // Blends the part `src` of `from` unscaled onto the canvas at x, y (clipped);
+  // false when there is no canvas to write into.
+  bool BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& src, int x, int y);
   static std::string CopyKey(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
                              int flip, SDL_Color tint);
   SDL_Surface* ScaledSurface(const ImageCache::Entry& image, const SDL_Rect& src, int w, int h, int flip,
                              SDL_Color tint);
-  SDL_Texture* ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+  const Scaled* ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
                           int flip, SDL_Color tint);
   // The surface being drawn into when its pixels may be written directly (SDL's
   // queued drawing done first), else null.
@@ -89,6 +93,7 @@ class DrawListRenderer {
     uint64_t lastFrame;
     uint64_t keep = 1;  // frames kept unused
     size_t bytes = 0;   // counted against kTurnedBudget
+    SDL_Surface* surface = nullptr;  // the same pixels, to blend onto the canvas
   };
   // Copies of turning sprites at angle steps: kept for a few seconds unused, within a budget.
   static constexpr uint64_t kTurnedKeep = 300;

@@ -211,6 +211,49 @@ TEST(BlendFill, GivesSdlsBlendedFillToTheBit) {
   }
 }
 
+TEST(BlendCopy, BlendsAsSdlBlitsEveryAlpha) {
+  // Every alpha over every kind of pixel, in rows long and short enough for runs
+  // of four and for the pixels left over.
+  for (int width : {1, 3, 4, 7, 37}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, width, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, width, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, width, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t mix = 0x9e3779b9u * static_cast<uint32_t>(y * width + x + 1);
+        // Whole rows of one alpha (runs of four), and rows of mixed ones.
+        const uint32_t a = y % 2 ? static_cast<uint32_t>(y) : (mix >> 7) & 255;
+        static_cast<uint32_t*>(from->pixels)[y * from->pitch / 4 + x] = (a << 24) | (mix & 0xffffff);
+        static_cast<uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x] = mix * 7 + 0x01010101u;
+        static_cast<uint32_t*>(theirs->pixels)[y * theirs->pitch / 4 + x] = mix * 7 + 0x01010101u;
+      }
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+    ASSERT_EQ(SDL_BlitSurface(from, nullptr, theirs, nullptr), 0);
+    BlendCopy(from, {0, 0, width, 256}, {static_cast<uint8_t*>(ours->pixels), ours->pitch, width, 256});
+    int largest = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t p = static_cast<uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x];
+        const uint32_t q = static_cast<uint32_t*>(theirs->pixels)[y * theirs->pitch / 4 + x];
+        const uint32_t a = static_cast<uint32_t*>(from->pixels)[y * from->pitch / 4 + x] >> 24;
+        if (a == 0 || a == 255) {
+          ASSERT_EQ(p & 0xffffff, q & 0xffffff) << x << "," << y;  // clear leaves it, opaque replaces it
+        }
+        for (int shift = 0; shift < 24; shift += 8)
+          largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)));
+        // SDL's blits keep alpha in ways of their own; the canvas keeps its colour-
+        // modulated blend's: what shows through keeps (255 - alpha) / 255.
+        const uint32_t under = (0x9e3779b9u * static_cast<uint32_t>(y * width + x + 1) * 7 + 0x01010101u) >> 24;
+        ASSERT_EQ(p >> 24, a + under * (255 - a) / 255) << x << "," << y;
+      }
+    EXPECT_LE(largest, 2);  // SDL's own blit rounds by shifting instead of dividing
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
+}
+
 TEST_F(CanvasDrawTest, ChangingSpritesAndDimmedFillsLookAsSdlDrawsThem) {
   struct Case {
     const char* what;
@@ -226,6 +269,12 @@ TEST_F(CanvasDrawTest, ChangingSpritesAndDimmedFillsLookAsSdlDrawsThem) {
          l.commands.push_back(dim);
        },
        1},
+      {"still, tinted, at part alpha",
+       [](int, DrawList& l) { l.commands.push_back(Badge(150, 100, 120, 80, 0, {0.9f, 0.7f, 0.5f, 0.7f})); },
+       3},
+      {"still, off the left and top edges",
+       [](int, DrawList& l) { l.commands.push_back(Badge(50, 35, 120, 80, 0, {1, 1, 1, 0.7f})); },
+       3},
       {"fading, tinted",
        [](int i, DrawList& l) { l.commands.push_back(Badge(150, 100, 120, 80, 0, {0.9f, 0.7f, 0.5f, 0.9f - 0.1f * i})); },
        2},
