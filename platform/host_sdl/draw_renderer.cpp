@@ -204,8 +204,10 @@ bool DrawListRenderer::Changing(const std::string& image, const std::string& key
 
 // The part `part` (in the scaled picture's own pixels) of the picture scaled to
 // w x h and flipped, sampled bilinearly like a whole scaled copy.
-const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
-                                          int w, int h, int flip, const SDL_Rect& part) {
+const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image,
+                                                             const SDL_Rect& src, int w, int h, int flip,
+                                                             const SDL_Rect& part, const SDL_Point* direct,
+                                                             bool blends, bool* drawn) {
   std::string key = "P|" + c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
                     std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
                     std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip) + "|" +
@@ -223,6 +225,22 @@ const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& 
   for (int y = 0; y < part.h; ++y)
     ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
              reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch));
+  // Changing every frame (the photo flying off): onto the canvas, no texture.
+  if (direct && from->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key)) {
+    bool done = blends && BlendOnCanvas(out, {0, 0, part.w, part.h}, direct->x, direct->y);
+    if (!blends)
+      if (SDL_Surface* canvas = Canvas()) {
+        SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);
+        SDL_Rect at{direct->x, direct->y, 0, 0};
+        SDL_BlitSurface(out, nullptr, canvas, &at);
+        done = true;
+      }
+    if (done) {
+      SDL_FreeSurface(out);
+      *drawn = true;
+      return nullptr;
+    }
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
   if (!t) {
     SDL_FreeSurface(out);
@@ -414,7 +432,11 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
       const bool sized = w != src.w || h != src.h;
       const bool blends = !(image->opaque && col.a == 255);
       if (sized && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
-        const Scaled* part = ScaledPart(c, *image, src, w, h, flip, shown);
+        // Untinted, it may go straight onto the canvas when it changes every frame.
+        const SDL_Point at{static_cast<int>(dst.x) + shown.x, static_cast<int>(dst.y) + shown.y};
+        const bool white = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+        bool drawn = false;
+        const Scaled* part = ScaledPart(c, *image, src, w, h, flip, shown, white ? &at : nullptr, blends, &drawn);
         if (!part) return;
         use = part->texture, from = part->surface;
         dst = {dst.x + shown.x, dst.y + shown.y, static_cast<float>(shown.w), static_cast<float>(shown.h)};

@@ -43,8 +43,10 @@ class DrawListRenderer {
   void DrawQuad(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4],
                 const ImageCache::Entry* image = nullptr);
   struct Scaled;
+  // The part `part` of the picture scaled to w x h; with `direct`, one that changes
+  // every frame is drawn onto the canvas there instead (*drawn, null returned).
   const Scaled* ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
-                          int flip, const SDL_Rect& part);
+                           int flip, const SDL_Rect& part, const SDL_Point* direct, bool blends, bool* drawn);
   // A turned sprite's copy in its screen box `at`; null and *drawn when it was drawn
   // onto the canvas directly instead.
   SDL_Texture* TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at,

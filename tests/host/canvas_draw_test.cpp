@@ -286,8 +286,8 @@ TEST_F(CanvasDrawTest, ChangingSpritesAndDimmedFillsLookAsSdlDrawsThem) {
        },
        2},
       {"pulsing, half off the edge",
-       [](int i, DrawList& l) { l.commands.push_back(Badge(10, 100, 120.f + 9 * i, 80.f + 6 * i, 0, {1, 1, 1, 0.8f})); },
-       2},
+       [](int i, DrawList& l) { l.commands.push_back(Badge(10, 100, 120.f + 9 * i, 80.f + 6 * i, 0, {1, 1, 1, 1})); },
+       3},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
