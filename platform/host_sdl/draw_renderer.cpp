@@ -431,7 +431,9 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
       const SDL_Surface* from = image->surface;  // the pixels of `use`
       const bool sized = w != src.w || h != src.h;
       const bool blends = !(image->opaque && col.a == 255);
-      if (sized && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
+      // Only a picture larger than the screen is scaled in part: a smaller one sliding
+      // off (a curtain) keeps its whole copy, clipped as it is drawn.
+      if (sized && (w > viewW_ || h > viewH_) && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
         // Untinted, it may go straight onto the canvas when it changes every frame.
         const SDL_Point at{static_cast<int>(dst.x) + shown.x, static_cast<int>(dst.y) + shown.y};
         const bool white = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;

@@ -285,6 +285,9 @@ TEST_F(CanvasDrawTest, ChangingSpritesAndDimmedFillsLookAsSdlDrawsThem) {
          l.commands.push_back(c);
        },
        2},
+      {"zoomed past the edges, growing",
+       [](int i, DrawList& l) { l.commands.push_back(Badge(170, 90, 420.f + 30 * i, 280.f + 20 * i, 0, {1, 1, 1, 1})); },
+       3},
       {"pulsing, half off the edge",
        [](int i, DrawList& l) { l.commands.push_back(Badge(10, 100, 120.f + 9 * i, 80.f + 6 * i, 0, {1, 1, 1, 1})); },
        3},
