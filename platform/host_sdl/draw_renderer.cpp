@@ -327,15 +327,21 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
       qkey += "|" + std::to_string(std::lround(p.x * 4)) + "," + std::to_string(std::lround(p.y * 4)) + "," +
               std::to_string(std::lround(p.u * 1e6f)) + "," + std::to_string(std::lround(p.v * 1e6f));
     }
+    TurnCount& count = turns_[c.image];
     if (auto it = scaled_.find(qkey); it != scaled_.end()) {
+      ++count.hits;
       it->second.lastFrame = frame_;
       *at = box;
       *pixels = it->second.surface;
       return it->second.texture;
     }
     const size_t bytes = static_cast<size_t>(box.w) * box.h * 4;  // twice: the texture and its pixels
-    if (box.w > 0 && box.h > 0 && turnedBytes_ + 2 * bytes <= kTurnedBudget && madeTurned_ != frame_) {
-      madeTurned_ = frame_;  // one a frame: a sprite that also changes shape must not make one every frame
+    // One a frame (a sprite that also changes shape must not make one every frame),
+    // and only while they come back: one that spins round and round is drawn directly.
+    if (box.w > 0 && box.h > 0 && turnedBytes_ + 2 * bytes <= kTurnedBudget && madeTurned_ != frame_ &&
+        count.made <= 2 * count.hits + 16) {
+      madeTurned_ = frame_;
+      ++count.made;
       if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
         BlendTurned(Sampled(c.image, image->surface, v), q, {255, 255, 255, 255},
                     {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h}, true);

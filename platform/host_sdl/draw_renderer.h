@@ -101,6 +101,10 @@ class DrawListRenderer {
   static constexpr uint64_t kTurnedKeep = 300;
   static constexpr size_t kTurnedBudget = size_t(96) << 20;
   size_t turnedBytes_ = 0;
+  struct TurnCount {
+    uint64_t made = 0, hits = 0;  // copies at angle steps made, and drawn again
+  };
+  std::map<std::string, TurnCount> turns_;
   uint64_t madeTurned_ = 0;
   std::map<std::string, Scaled> scaled_;
   struct Miss {
