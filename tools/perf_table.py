@@ -61,7 +61,7 @@ def main():
     env = dict(os.environ, SUGARSPOON_IMAGE_CACHE=os.path.join(work, "cache"))
     soft = dict(env, SDL_RENDER_DRIVER="software")
     data = os.path.join(work, "data")
-    rows = []  # (what, ours, reference, ratio, target, met)
+    rows = []  # (what, ours, reference, ratio, target, met[, ours at the reference's moments])
 
     def add(what, ours, reference, target_text, ok):
         ratio = ours / reference if reference else float("nan")
@@ -108,19 +108,21 @@ def main():
                  "--data-dir", data + "6", "--frame-times", f], env)
             return [t for _, _, t in frame_times(f)][30:]
 
-        per_scene = []
+        # The median of a scene over the whole walkthrough is held to 8 ms. The ratio
+        # is taken at the same moments the reference draws: the reference copies the
+        # quads of frame 120 of the scene started on its own, so ours is that scene
+        # started on its own too (frames 30-300), not the busiest moments of the play.
         for s in scenes:
-            ours = [t for _, sc, t in warm if sc == s]
-            what = s
-            if not ours:
-                ours = alone(s, "1440x960", "alone")
-                what = s + " (started on its own)"
+            played_here = [t for _, sc, t in warm if sc == s]
+            same = alone(s, "1440x960", "alone")
+            what = s if played_here else s + " (started on its own)"
             bt = os.path.join(work, f"bare_{s}.tsv")
             run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(quad_dir, s + ".quads")])
-            theirs = [t for _, _, t in frame_times(bt)][30:]
-            per_scene.append((what, med(ours), max(ours), med(theirs)))
-        for s, m, mx, r in per_scene:
-            add(f"1440x960 software median frame: {s}", m, r, "<= 8 ms and <= 1.0x", lambda o, q: o <= 8 and q <= 1.0)
+            theirs = med([t for _, _, t in frame_times(bt)][30:])
+            m = med(played_here or same)
+            q = med(same) / theirs if theirs else float("nan")
+            rows.append((f"1440x960 software median frame: {what}", m, theirs, q, "<= 8 ms and <= 1.0x",
+                         m <= 8 and q <= 1.0, med(same)))
         worst = max(warm, key=lambda x: x[2])
         cold_worst = max(times, key=lambda x: x[2])
         rows.append((f"1440x960 software worst frame, warm cache ({worst[1]} frame {worst[0]})", worst[2], None, None,
@@ -227,11 +229,12 @@ def main():
                 return ""
             return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
 
-        print("| figure | ours | reference | ratio | target | met |")
-        print("|---|---|---|---|---|---|")
-        for what, o, r, q, t, ok in rows:
+        print("| figure | ours | ours, same moments as the reference | reference | ratio | target | met |")
+        print("|---|---|---|---|---|---|---|")
+        for what, o, r, q, t, ok, *same in rows:
             mark = "" if ok is None else ("yes" if ok else "no")
-            print(f"| {what} | {num(o)} | {num(r)} | {num(q) if q is not None else ''} | {t} | {mark} |")
+            print(f"| {what} | {num(o)} | {num(same[0]) if same else ''} | {num(r)} | {num(q) if q is not None else ''} "
+                  f"| {t} | {mark} |")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
