@@ -162,6 +162,7 @@ int RunGame(const Options& opt, const char* argv0) {
   config.height = opt.height;
   if (!sdl.Start(config, assetsRoot, &err)) {
     Say(err);
+    e.prefs.Finish();  // (opening may have written the file again)
     return 1;
   }
   // The sound device opens on its own thread (a missing one can take a tenth of a
@@ -323,6 +324,7 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   }
 
+  e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;
   Logs().onLine = nullptr;

@@ -329,6 +329,7 @@ void Engine::SetPaused(PauseReason reason, bool on) {
 }
 
 void Engine::Frame(const FrameInput& in, float dt, float realDt) {
+  prefs.ReportFlushFailures();  // the saves of the last frames, flushed meanwhile
   if (in.muteKey) {
     SetMuted(!muted_);
     prefs.SetInt("SoundOff", muted_ ? 1 : 0);

@@ -1,7 +1,9 @@
-// The temporary file, its flush, the rename and the folder's flush.
+// The temporary file, its flush, the rename and the folder's flush, at once or on
+// the flusher's thread.
 #include "platform/files/atomic_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>  // renameat2
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 namespace ss {
 namespace {
@@ -77,8 +81,34 @@ bool RenameWithoutReplacing(const std::filesystem::path& temp, const std::filesy
   return true;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.parent_path().empty() ? "." : target.parent_path();
+}
+
+// The new name is only kept for sure once the folder is on the disk too. A folder
+// that cannot be opened or flushed at all (some file systems) leaves it to the system.
+bool FlushFolder(const std::filesystem::path& target, DiskFlusher::FlushCall flush, std::string* error) {
+  int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return true;
+  int synced = flush(dfd), err = errno;
+  ::close(dfd);
+  if (synced != 0 && err != EINVAL && err != ENOTSUP) {
+    *error = Reason("written, but its folder cannot be flushed to the disk", err);
+    return false;
+  }
+  return true;
+}
+
+// Flushes the file already in place, closes it, then flushes its folder.
+bool FlushInPlace(const std::filesystem::path& target, int fd, DiskFlusher::FlushCall flush, std::string* error) {
+  bool ok = flush(fd) == 0;
+  if (!ok) *error = Reason("written, but it cannot be flushed to the disk", errno);
+  ::close(fd);
+  return ok && FlushFolder(target, flush, error);
+}
+
 bool Write(const std::filesystem::path& target, std::initializer_list<std::string_view> parts, bool replace,
-           std::string* error) {
+           DiskFlusher* flushLater, std::string* error) {
   if (target.filename().empty()) {
     *error = "not a file name";
     return false;
@@ -97,13 +127,16 @@ bool Write(const std::filesystem::path& target, std::initializer_list<std::strin
       break;
     }
   }
-  if (ok && ::fsync(fd) != 0) {
-    *error = Reason("cannot flush the temporary file to the disk", errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    *error = Reason("cannot close the temporary file", errno);
-    ok = false;
+  // Flushed later, the file stays open for its flusher.
+  if (!flushLater) {
+    if (ok && ::fsync(fd) != 0) {
+      *error = Reason("cannot flush the temporary file to the disk", errno);
+      ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+      *error = Reason("cannot close the temporary file", errno);
+      ok = false;
+    }
   }
   if (ok && replace && ::rename(temp.c_str(), target.c_str()) != 0) {
     *error = Reason("cannot replace it", errno);
@@ -114,34 +147,94 @@ bool Write(const std::filesystem::path& target, std::initializer_list<std::strin
     ok = false;
   }
   if (!ok) {
+    if (flushLater) ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
   RemoveLeftovers(target);
-  // The new name is only kept for sure once the folder is on the disk too. A folder
-  // that cannot be opened or flushed at all (some file systems) leaves it to the system.
-  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return true;
-  int synced = ::fsync(dfd), err = errno;
-  ::close(dfd);
-  if (synced != 0 && err != EINVAL && err != ENOTSUP) {
-    *error = Reason("written, but its folder cannot be flushed to the disk", err);
-    return false;
+  if (flushLater) {
+    flushLater->Add(target, fd);
+    return true;
   }
-  return true;
+  return FlushFolder(target, ::fsync, error);
 }
 
 }  // namespace
 
+DiskFlusher::DiskFlusher(FlushCall flush) : flush_(flush ? flush : ::fsync) {}
+
+DiskFlusher::~DiskFlusher() { Finish(); }
+
+void DiskFlusher::Add(const std::filesystem::path& target, int fd) {
+  std::unique_lock lock(mutex_);
+  // A file still waiting for the same name has been replaced: only the new one matters.
+  for (Waiting& w : waiting_)
+    if (w.target == target) {
+      ::close(w.fd);
+      w.fd = fd;
+      return;
+    }
+  waiting_.push_back({target, fd});
+  if (thread_.joinable()) {
+    lock.unlock();
+    wake_.notify_one();
+    return;
+  }
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: flush now rather than not at all.
+    Waiting now = waiting_.back();
+    waiting_.pop_back();
+    lock.unlock();
+    std::string why;
+    if (!FlushInPlace(now.target, now.fd, flush_, &why)) {
+      std::lock_guard relock(mutex_);
+      failures_.push_back(why);
+    }
+  }
+}
+
+void DiskFlusher::Run() {
+  pthread_setname_np(pthread_self(), "disk-flush");
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;  // stopped, and nothing left to flush
+    Waiting next = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    lock.unlock();
+    std::string why;
+    bool ok = FlushInPlace(next.target, next.fd, flush_, &why);
+    lock.lock();
+    if (!ok) failures_.push_back(why);
+  }
+}
+
+void DiskFlusher::Finish() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(mutex_);
+  stop_ = false;
+}
+
+std::vector<std::string> DiskFlusher::TakeFailures() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(failures_, {});
+}
+
 bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
-                         std::string* error) {
-  return Write(target, parts, true, error);
+                         std::string* error, DiskFlusher* flushLater) {
+  return Write(target, parts, true, flushLater, error);
 }
 
 bool WriteNewFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
                             std::string* error) {
-  return Write(target, parts, false, error);
+  return Write(target, parts, false, nullptr, error);
 }
 
 }  // namespace ss

@@ -11,23 +11,78 @@
 // target is removed by the next write of the same target. The temporary is always a
 // new file (never a name that is already there, nor followed through a link planted
 // at its name).
+//
+// A writer that must not wait for the disk (the preferences, saved in a frame) hands
+// a DiskFlusher to the write: the bytes are written and renamed over the target at
+// once, as above, so the new file is in place when the call returns and a kill
+// cannot lose it; only the two flushes (the file, then its folder) are left to the
+// flusher's thread. Renaming before the file is flushed is what lets the call return
+// early: a killed process loses nothing (the page cache holds the file), and ext4
+// (replace-on-rename writes the file's data before the rename is committed) and
+// btrfs keep the old or the new file through a power cut too. On a file system
+// without that guarantee a power cut in that short window can leave the file
+// empty, which the preference store reads as unreadable, sets aside and starts over.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace ss {
 
-// False with a reason ("cannot replace it: Is a directory"); the caller names the file.
-bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
-                         std::string* error);
+// Flushes files written through it to the disk on one thread of its own (named
+// "disk-flush"), in the order they were written. A file replaced again before its
+// turn is not flushed: the newer one is. The thread starts with the first file and
+// runs until Finish (or the destructor), which flushes whatever is still waiting
+// first. Used from one thread (the writer's).
+class DiskFlusher {
+ public:
+  // How a file or folder is flushed: fsync, or a test's stand-in; 0, or -1 and errno.
+  using FlushCall = int (*)(int fd);
+  explicit DiskFlusher(FlushCall flush = nullptr);
+  ~DiskFlusher();
+  DiskFlusher(const DiskFlusher&) = delete;
+  DiskFlusher& operator=(const DiskFlusher&) = delete;
 
-inline bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
-  return WriteFileAtomically(target, {bytes}, error);
+  // Takes `fd`, open on the file just put in place at `target`; it is closed once flushed.
+  void Add(const std::filesystem::path& target, int fd);
+  // Flushes every file still waiting, then ends the thread. A later Add starts it again.
+  void Finish();
+  // The reasons of the flushes that failed since the last call ("written, but it
+  // cannot be flushed to the disk: Input/output error"), oldest first.
+  std::vector<std::string> TakeFailures();
+
+ private:
+  struct Waiting {
+    std::filesystem::path target;
+    int fd;
+  };
+  void Run();
+
+  FlushCall flush_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Waiting> waiting_;
+  std::vector<std::string> failures_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// False with a reason ("cannot replace it: Is a directory"); the caller names the file.
+// With `flushLater` the flushes are that flusher's (see above), and their failures
+// come from its TakeFailures.
+bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
+                         std::string* error, DiskFlusher* flushLater = nullptr);
+
+inline bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error,
+                                DiskFlusher* flushLater = nullptr) {
+  return WriteFileAtomically(target, {bytes}, error, flushLater);
 }
 
 // The same, for a file that must be new: a file (or anything else) already at the

@@ -90,7 +90,22 @@ std::filesystem::path Prefs::AsideName() const {
   }
 }
 
+Prefs::~Prefs() { Finish(); }
+
+void Prefs::ReportFlushFailures() {
+  if (!flusher_) return;
+  for (const std::string& why : flusher_->TakeFailures())
+    LogError("Cannot write preferences to " + file_.string() + ": " + why);
+}
+
+void Prefs::Finish() {
+  if (!flusher_) return;
+  flusher_->Finish();
+  ReportFlushFailures();
+}
+
 void Prefs::Open(const std::filesystem::path& file) {
+  Finish();  // the last file's flushes are reported under its own name
   file_ = file;
   values_.clear();
   if (file_.empty()) return;
@@ -162,9 +177,11 @@ void Prefs::DeleteAll() {
 
 void Prefs::Save() {
   if (file_.empty()) return;
+  ReportFlushFailures();
+  if (!flusher_) flusher_ = std::make_unique<DiskFlusher>(flush);
   nlohmann::json doc(values_);
   std::string err;
-  if (!WriteFileAtomically(file_, doc.dump(2) + "\n", &err))
+  if (!WriteFileAtomically(file_, doc.dump(2) + "\n", &err, flusher_.get()))
     LogError("Cannot write preferences to " + file_.string() + ": " + err);
 }
 

@@ -36,6 +36,10 @@ class AtomicFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  // The number of files this process has open.
+  static long OpenFiles() {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  }
   // Every name below the folder (hidden ones too).
   std::set<std::string> Listing() const {
     std::set<std::string> names;
@@ -86,34 +90,43 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporary) {
        },
        "cannot write the temporary file: File too large"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path target = c.setUp();
-    const auto before = Listing();
-    const std::string old = fs::is_regular_file(target) ? Read(target) : "";
-    std::string err;
-    bool ok;
-    if (std::string(c.what).find("limit") != std::string::npos) {
-      // A file may grow to 4 KB only; the write of 64 KB fails halfway.
-      rlimit saved{};
-      getrlimit(RLIMIT_FSIZE, &saved);
-      auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-      rlimit small = saved;
-      small.rlim_cur = 4096;
-      setrlimit(RLIMIT_FSIZE, &small);
-      ok = WriteFileAtomically(target, std::string(65536, 'x'), &err);
-      setrlimit(RLIMIT_FSIZE, &saved);
-      signal(SIGXFSZ, oldHandler);
-    } else {
-      ok = WriteFileAtomically(target, "new", &err);
+  // Written with the flushes at once, and with them left to a flusher: the same
+  // failure, and the flusher never gets the file (nor keeps it open).
+  for (const Case& c : cases)
+    for (bool later : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (later ? ", flushed later" : ""));
+      const fs::path target = c.setUp();
+      const auto before = Listing();
+      const auto openFiles = OpenFiles();
+      const std::string old = fs::is_regular_file(target) ? Read(target) : "";
+      DiskFlusher flusher;
+      DiskFlusher* flushLater = later ? &flusher : nullptr;
+      std::string err;
+      bool ok;
+      if (std::string(c.what).find("limit") != std::string::npos) {
+        // A file may grow to 4 KB only; the write of 64 KB fails halfway.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        ok = WriteFileAtomically(target, std::string(65536, 'x'), &err, flushLater);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+      } else {
+        ok = WriteFileAtomically(target, "new", &err, flushLater);
+      }
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(err, c.reason);
+      EXPECT_EQ(Listing(), before) << "nothing added or removed";
+      EXPECT_EQ(OpenFiles(), openFiles) << "the temporary is closed";
+      if (fs::is_regular_file(target)) {
+        EXPECT_EQ(Read(target), old);
+      }
+      flusher.Finish();
+      EXPECT_TRUE(flusher.TakeFailures().empty());
     }
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(err, c.reason);
-    EXPECT_EQ(Listing(), before) << "nothing added or removed";
-    if (fs::is_regular_file(target)) {
-      EXPECT_EQ(Read(target), old);
-    }
-  }
   EXPECT_EQ(Read(dir / "shot.png" / "inside"), "kept");
 }
 

@@ -1,7 +1,9 @@
 // The preference store: integer keys, durability across restarts and kills, and
 // recovery from files that are broken or cannot be written.
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +65,102 @@ TEST_F(PrefsTest, MissingKeysReadZeroAndValuesSurviveReopening) {
   EXPECT_FALSE(again.HasKey("Level2"));
   EXPECT_EQ(Logs().errorCount(), 0u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left behind";
+}
+
+// Whether this process has a thread flushing files to the disk.
+bool FlushThreadRunning() {
+  for (auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "comm");
+    std::string name;
+    std::getline(in, name);
+    if (name == "disk-flush") return true;
+  }
+  return false;
+}
+
+// A flush that waits until the test lets it go, then notes what it flushed.
+struct HeldFlush {
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline bool released = false;
+  static inline int started = 0;
+  static inline std::vector<struct stat> flushed;
+  static int Flush(int fd) {
+    std::unique_lock lock(mutex);
+    ++started;
+    changed.notify_all();
+    changed.wait(lock, [] { return released; });
+    struct stat st {};
+    fstat(fd, &st);
+    flushed.push_back(st);
+    return 0;
+  }
+};
+
+// A save does not wait for the disk: while the flush is held, every change is
+// already whole in the file. At the end the newest file and its folder are
+// flushed, and nothing is left running or lying about.
+TEST_F(PrefsTest, TheFileIsCompleteWhenSetIntReturnsAndFlushedBeforeFinishEnds) {
+  Prefs p;
+  p.flush = HeldFlush::Flush;
+  p.Open(file);
+  p.SetInt("ConsentSet", 1);
+  {
+    std::unique_lock lock(HeldFlush::mutex);
+    HeldFlush::changed.wait(lock, [] { return HeldFlush::started > 0; });
+  }
+  EXPECT_TRUE(FlushThreadRunning());
+  const std::pair<const char*, int> changes[] = {{"Level1", 1}, {"ConsentSet", 0}, {"Level1", 2}};
+  for (auto [key, value] : changes) {
+    p.SetInt(key, value);
+    std::map<std::string, int> inFile;
+    std::string why;
+    ASSERT_TRUE(Prefs::Parse(Read(file), &inFile, &why)) << key << " " << value << ": " << why;
+    EXPECT_EQ(inFile, p.values()) << key << " " << value;
+  }
+  EXPECT_EQ(p.values(), (std::map<std::string, int>{{"ConsentSet", 0}, {"Level1", 2}}));
+  {
+    std::lock_guard lock(HeldFlush::mutex);
+    HeldFlush::released = true;
+  }
+  HeldFlush::changed.notify_all();
+  p.Finish();
+  EXPECT_FALSE(FlushThreadRunning());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left behind";
+  // The first file and its folder; then only the last of the three files that
+  // replaced it while it was flushed, and the folder again.
+  struct stat now {}, folder {};
+  ASSERT_EQ(stat(file.c_str(), &now), 0);
+  ASSERT_EQ(stat(dir.c_str(), &folder), 0);
+  ASSERT_EQ(HeldFlush::flushed.size(), 4u);
+  EXPECT_TRUE(S_ISREG(HeldFlush::flushed[0].st_mode));
+  EXPECT_EQ(HeldFlush::flushed[1].st_ino, folder.st_ino);
+  EXPECT_EQ(HeldFlush::flushed[2].st_ino, now.st_ino) << "the file now in place";
+  EXPECT_EQ(HeldFlush::flushed[3].st_ino, folder.st_ino);
+  EXPECT_EQ(Logs().errorCount(), 0u);
+}
+
+int FailingFlush(int) {
+  errno = EIO;
+  return -1;
+}
+
+// The disk refusing the flush is one error line (here at the store's end); the
+// file written is still there.
+TEST_F(PrefsTest, AFailedFlushIsOneErrorLine) {
+  {
+    Prefs p;
+    p.flush = FailingFlush;
+    p.Open(file);
+    p.SetInt("Level1", 1);
+  }
+  EXPECT_FALSE(FlushThreadRunning());
+  ASSERT_EQ(Logs().errorCount(), 1u);
+  EXPECT_TRUE(Logs().Contains("Cannot write preferences to " + file.string() +
+                              ": written, but it cannot be flushed to the disk: Input/output error"));
+  Prefs again;
+  again.Open(file);
+  EXPECT_EQ(again.GetInt("Level1"), 1);
 }
 
 TEST_F(PrefsTest, ALeftoverTemporaryFileFromACrashIsHarmless) {
