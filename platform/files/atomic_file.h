@@ -18,10 +18,12 @@
 // cannot lose it; only the two flushes (the file, then its folder) are left to the
 // flusher's thread. Renaming before the file is flushed is what lets the call return
 // early: a killed process loses nothing (the page cache holds the file), and ext4
-// (replace-on-rename writes the file's data before the rename is committed) and
-// btrfs keep the old or the new file through a power cut too. On a file system
-// without that guarantee a power cut in that short window can leave the file
-// empty, which the preference store reads as unreadable, sets aside and starts over.
+// (whose default auto_da_alloc writes a file renamed over another before the rename
+// is committed) and btrfs keep the old or the new file through a power cut too. On a
+// file system without that guarantee a power cut in that short window can leave the
+// file empty, which the preference store reads as unreadable, sets aside and starts
+// over. (Flushing the temporary first, on the thread, and renaming it from there
+// would let a kill right after the call lose the change.)
 #pragma once
 
 #include <condition_variable>
