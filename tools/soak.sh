@@ -27,9 +27,10 @@ ninja -C "$build" sugarspoon >/dev/null
 game=$PWD/$build/app/sugarspoon
 [[ -x "$game" ]] || game=$(find "$PWD/$build" -name sugarspoon -type f -perm -u+x | head -1)
 
+out=$(realpath -m "$out")
 rm -rf "$out"
 mkdir -p "$out/data" "$out/image-cache"
-export SUGARSPOON_IMAGE_CACHE=$PWD/$out/image-cache
+export SUGARSPOON_IMAGE_CACHE=$out/image-cache
 tsv=$out/rss.tsv
 frames=$out/frames.tsv
 pidfile=$out/game.pid
