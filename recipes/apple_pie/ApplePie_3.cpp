@@ -49,37 +49,22 @@ void ApplePie_3::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isFirstSectionComplete) {
-    for (Ref<SceneObject>* field : Ingredients()) {
-      if (*field && SpriteHit(*field)) {
-        PickUpWithHint(*field, {0, -0.16f, 0}, {0, 0.09f, 0});
-        return;
-      }
-    }
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      MoveYTo(handObject, -1.7f, 1);  // the hand with the spoon comes in
-    }
-  } else if (handObject) {
-    if (SpriteHit(handObject)) PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
-  } else if (!isStoveOff) {
-    if (PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
+    PickUpFirstHit({sugerBowl, floorBowl, waterBowlObject, brownSugerBowlObject}, {0, -0.16f, 0}, {0, 0.09f, 0});
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
+}
+
+// The hand with the spoon comes in as the stove goes on.
+StoveChainRow ApplePie_3::StoveSteps() {
+  return StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
 }
 
 void ApplePie_3::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isFirstSectionComplete) {
-    for (Ref<SceneObject>* field : Ingredients()) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), Ingredients())) PourIngredient(*field);
     return;
   }
   if (handObject) ContinuousStep(handObject, Stirring(), currentFillAmountValue);
@@ -95,22 +80,22 @@ void ApplePie_3::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     target = {-0.612f, -0.056f, 0};
     row.loop = sugerPouringSound;
-    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &floorBowl) {
     row.spot = {1.15f, 0.06f, 0};
     target = {-0.612f, -0.056f, 0};
     row.loop = floorPouringSound;
-    row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(floorLayerOnBowl);
   } else if (slot == &waterBowlObject) {
     row.spot = {-0.87f, -0.26f, 0};
     target = {0.575f, -0.185f, 0};
     row.loop = waterPouringSound;
-    row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(waterLayerOnBowl);
   } else {
     row.spot = {-1.184f, -0.319f, 0};
     target = {0.46f, -0.2f, 0};
     row.loop = brownSugerPouringSound;
-    row.fillTarget = [this] { return ScaleTo(brownSugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(brownSugerLayerOnBowl);
   }
   row.streamMove = target;
   row.contentsMove = target;
@@ -133,24 +118,12 @@ ContinuousRow ApplePie_3::Stirring() {
   row.fading = {sugerLayerOnBowl, brownSugerLayerOnBowl, floorLayerOnBowl, waterLayerOnBowl};
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
-  row.bands = {
-      {0.0f, 0.1f, true, std::nullopt},  {0.1f, 0.2f, true, true},
-      {0.2f, 0.3f, false, true},         {0.3f, 0.4f, true, false},
-      {0.4f, 0.5f, false, false, &mixureChangeImage},
-      {0.5f, 0.6f, true, std::nullopt},  {0.6f, 0.7f, true, true},
-      {0.7f, 0.8f, false, true},         {0.8f, 0.9f, true, false},
-      {0.9f, 0.99f, false, false},
-  };
+  row.bands = TurnsThroughout(&mixureChangeImage);
   row.eachFrame = [this](float v) {
     if (v > 0.5f && v < 0.6f) waterBubblePS->Play();
   };
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});  // at the off switch
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   return row;
 }
 

@@ -3,7 +3,7 @@
 // until the mixture is done (it bubbles half way), and the stove goes off.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "shell/levels/level_controller.h"
 
@@ -47,10 +47,10 @@ class ApplePie_3 : public LevelController {
 
  private:
   // The ingredient fields in the order they are tested, for picking and dropping.
-  std::array<Ref<SceneObject>*, 4> Ingredients() {
+  std::vector<Ref<SceneObject>*> Ingredients() {
     return {&sugerBowl, &floorBowl, &waterBowlObject, &brownSugerBowlObject};
   }
-  StoveRow Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+  StoveChainRow StoveSteps();
   void PourIngredient(Ref<SceneObject>& field);
   ContinuousRow Stirring();
 

@@ -96,8 +96,6 @@ void ApplePie_4::PlacePiece(size_t i) {
 // The spoon hops over the dish, tips and pours while the mixture spreads over the
 // apples, then goes back to where it was taken; the bowl leaves and the crumble comes.
 void ApplePie_4::PourMixture() {
-  SceneObject* spoon = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {-0.7299998f, 0.51f, 0};
   row.tilt = {0, -28.37f, 0};
@@ -110,13 +108,11 @@ void ApplePie_4::PourMixture() {
   row.burstAsItGoesBack = true;
   row.exit = PourRow::Exit::MoveBack;
   row.back = previousPosition;
-  row.done = [this] {
+  PourDropped(row, [this] {
     SetSortingLayer(mixtureSpoonObject, "Default");
     MoveYTo(mixtureBowl, -5.42f, 1).WhenDone([this] { MixtureBowlGone(); });
-    stop = false;
     isHoneyPasted = true;
-  };
-  Pour(spoon, row);
+  });
 }
 
 // The spoon is made ready again out of sight, and the crumble bowl comes in.

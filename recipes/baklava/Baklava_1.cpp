@@ -44,42 +44,27 @@ void Baklava_1::Start() {
 void Baklava_1::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
-  const Vec3 hintFrom{0, -0.16f, 0}, hintTo{0, 0.09f, 0};
   if (!isFirstSectionComplete) {
-    for (SceneObject* item : {sugerBowl.get(), lemonObject.get(), waterBowlObject.get()}) {
-      if (SpriteHit(item)) {
-        PickUpWithHint(item, hintFrom, hintTo);
-        return;
-      }
-    }
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      waterBubblePS->Play();
-      MoveYTo(handObject, -1.7f, 1);
-    }
-  } else if (handObject) {
-    if (SpriteHit(handObject)) PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
-  } else if (!isStoveOff) {
-    if (PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
+    PickUpFirstHit({sugerBowl, lemonObject, waterBowlObject}, {0, -0.16f, 0}, {0, 0.09f, 0});
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
 }
 
-StoveRow Baklava_1::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+// The stove goes on with the water bubbling, and the hand with the spoon comes down.
+StoveChainRow Baklava_1::StoveSteps() {
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
+  row.switchedOn = [this] { waterBubblePS->Play(); };
+  return row;
+}
 
 void Baklava_1::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isFirstSectionComplete) {
-    for (Ref<SceneObject>* field : {&sugerBowl, &lemonObject, &waterBowlObject}) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), {&sugerBowl, &lemonObject, &waterBowlObject}))
+      PourIngredient(*field);
     return;
   }
   if (handObject) StirStep();
@@ -94,18 +79,18 @@ void Baklava_1::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = sugerPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &lemonObject) {
     row.spot = {-1.184f, -0.319f, 0};
     row.loop = lemonPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(lemonLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(lemonLayerOnBowl);
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = waterPouringSound;
     row.contentsMove = Vec3{0.575f, -0.185f, 0};
     row.streamMove = Vec3{0.575f, -0.185f, 0};
-    row.fillTarget = [this] { return ColorTo(waterLayerOnBowl, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(waterLayerOnBowl);
   }
   PourDropped(field, row, [this] { CheckAllItemPoured1(); });
 }
@@ -126,18 +111,9 @@ void Baklava_1::StirStep() {
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
   // The syrup turns from the start, and changes its look just before halfway.
-  row.bands = {
-      {0.0f, 0.1f, true, std::nullopt}, {0.1f, 0.2f, true, true}, {0.2f, 0.3f, false, true},
-      {0.3f, 0.4f, true, false},        {0.4f, 0.5f, false, false, &mixureChangeImage},
-  };
-  row.bands.insert(row.bands.end(), TurnsFromHalfway().begin(), TurnsFromHalfway().end());
+  row.bands = TurnsThroughout(&mixureChangeImage);
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   ContinuousStep(handObject, row, currentFillAmountValue);
 }
 

@@ -40,7 +40,7 @@ class Baklava_1 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
-  StoveRow Stove() const;
+  StoveChainRow StoveSteps();
   void PourIngredient(Ref<SceneObject>& field);
   void StirStep();
 

@@ -51,15 +51,8 @@ void Baklava_2::Start() {
 void Baklava_2::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
-  if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) TurnStoveOn();
-  } else if (isAllItemPoured) {
-    if (handObject) {
-      if (SpriteHit(handObject)) PickUpWithHint(handObject, kHintFrom, kHintTo);
-    } else if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
+  if (!isStoveOn || isAllItemPoured) {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   } else if (SpriteHit(butterBowl)) {
     PickUpWithHint(butterBowl, kHintFrom, kHintTo);
   } else if (SpriteHit(oilBowlObject)) {
@@ -67,14 +60,22 @@ void Baklava_2::OnTouchBegin() {
   }
 }
 
-StoveRow Baklava_2::Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
-
-// The bowls come in only once the stove is on; touches wait for the oil bowl.
-void Baklava_2::TurnStoveOn() {
-  stop = true;
-  isStoveOn = true;
-  MoveYTo(butterBowl, -0.55f, 1);
-  MoveYTo(oilBowlObject, -0.69f, 1).WhenDone([this] { stop = false; });
+// The stove goes on first; the bowls come in then, and the hand only once they have
+// poured. Touches wait for the oil bowl.
+StoveChainRow Baklava_2::StoveSteps() {
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
+  row.switchedOn = [this] {
+    stop = true;
+    MoveYTo(butterBowl, -0.55f, 1);
+    MoveYTo(oilBowlObject, -0.69f, 1).WhenDone([this] { stop = false; });
+  };
+  row.handComesWithStove = false;
+  row.handHintFrom = kHintFrom;
+  row.handHintTo = kHintTo;
+  row.offHintFrom = {-0.874f, -1.66f, 0};
+  row.offHintTo = {-0.874f, -1.47f, 0};
+  return row;
 }
 
 void Baklava_2::OnTouchMoved() {
@@ -109,34 +110,20 @@ void Baklava_2::DropButter() {
   row.filled = [this, piece] { SetSortingLayer(*piece, "Default"); };
   row.burst = magicPoofPS;
   row.exitY = kExitY;
-  row.done = [this] {
-    butterBowl = nullptr;
-    stop = false;
-    CheckAllItemPoured();
-  };
-  SceneObject* bowl = TakeOutOfDrag();
-  Cheer();
-  Pour(bowl, row);
+  PourDropped(butterBowl, row, [this] { CheckAllItemPoured(); });
 }
 
 void Baklava_2::DropOil() {
-  SceneObject* bowl = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {-0.87f, -0.26f, 0};
   row.tilt = kTilt;
   row.loop = oilPouringSound;
   row.contentsMove = Vec3{0.575f, -0.185f, 0};
   row.streamMove = Vec3{0.575f, -0.185f, 0};
-  row.fillTarget = [this] { return ScaleTo(oilLayerOnBowl->object(), 1.f, 2); };
+  row.fillTarget = Grows(oilLayerOnBowl);
   row.burst = magicPoofPS;
   row.exitY = kExitY;
-  row.done = [this] {
-    oilBowlObject = nullptr;
-    stop = false;
-    CheckAllItemPoured();
-  };
-  Pour(bowl, row);
+  PourDropped(oilBowlObject, row, [this] { CheckAllItemPoured(); });
 }
 
 void Baklava_2::CheckAllItemPoured() {
@@ -156,12 +143,7 @@ void Baklava_2::BeatStep() {
   row.bands = TurnsFromHalfway();
   row.finalImage = &finalMixtureImage;
   row.atEnd = [this] { oilPS->Play(); };
-  row.whenGone = [this] {
-    handObject = nullptr;
-    stop = false;
-    Poof(fireworkPS);
-    ShowHint({-0.874f, -1.66f, 0}, {-0.874f, -1.47f, 0});
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   ContinuousStep(handObject, row, currentFillAmountValue);
 }
 

@@ -36,8 +36,7 @@ class Baklava_2 : public LevelController {
   void Fields(FieldVisitor& v) override;
 
  private:
-  StoveRow Stove() const;
-  void TurnStoveOn();
+  StoveChainRow StoveSteps();
   void DropButter();
   void DropOil();
   void BeatStep();

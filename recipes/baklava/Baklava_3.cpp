@@ -208,16 +208,12 @@ void Baklava_3::PourOil() {
   row.burst = fireworkPS;
   row.burstAt = PourRow::BurstAt::Point;
   row.burstPoint = trayObject->object()->position();
-  row.done = [this] { OilSpoonBack(oilSpoon); };
-  SceneObject* spoon = TakeOutOfDrag();
-  Cheer();
-  Pour(spoon, row);
+  PourDropped(row, [this] { OilSpoonBack(oilSpoon); });
 }
 
 // The spoon is back in its bowl; the bowl leaves with it and the brush comes in.
 void Baklava_3::OilSpoonBack(Ref<SceneObject> spoon) {
   SetSortingLayer(spoon, "Default");
-  stop = false;
   isOilTouchToPaper = true;
   MoveYTo(oilBowl, kBowlExitY, 1).WhenDone([this, spoon] {
     const Vec3 lip{-0.675f, -0.252f, 0};
@@ -264,16 +260,15 @@ void Baklava_3::PourPistachios() {
     return ColorTo(currentPistaLayer, {1, 1, 1, 1}, 2);
   };
   row.burstSound = false;  // no burst here
-  row.done = [this] { PistaBowlBack(pistaBowl); };
-  SceneObject* bowl = TakeOutOfDrag();
-  Cheer();
-  Pour(bowl, row);
+  row.leaving = [this] { return PistaBowlBack(pistaBowl); };
+  PourDropped(row, [this] { CycleDone(pistaBowl); });
 }
 
-void Baklava_3::PistaBowlBack(Ref<SceneObject> bowl) {
+// The bowl is back where it was taken, and leaves.
+TweenHandle Baklava_3::PistaBowlBack(Ref<SceneObject> bowl) {
   SetSortingLayer(bowl, "Default");
   isPistaDone = true;
-  MoveYTo(bowl, kBowlExitY, 1).WhenDone([this, bowl] { CycleDone(bowl); });
+  return MoveYTo(bowl, kBowlExitY, 1);
 }
 
 // The pistachio bowl has left: the cycle is over and the plate of sheets comes back.
@@ -287,7 +282,6 @@ void Baklava_3::CycleDone(Ref<SceneObject> bowl) {
   isOilTouchToPaper = false;
   isOilBrushToPaper = false;
   isPistaDone = false;
-  stop = false;
   part1RepeatTimes -= 1;
   loadingBarFillAmount->SetFillAmount(loadingBarFillAmount->fillAmount() + 0.25f);
   if (part1RepeatTimes == 0) loadingBarBg->SetActive(false);

@@ -55,7 +55,7 @@ class Baklava_3 : public LevelController {
   void OilSpoonBack(Ref<SceneObject> spoon);
   void BrushStep();
   void PourPistachios();
-  void PistaBowlBack(Ref<SceneObject> bowl);
+  TweenHandle PistaBowlBack(Ref<SceneObject> bowl);
   void CycleDone(Ref<SceneObject> bowl);
   KnifeCutRow Knife();
   void CuttingStep();

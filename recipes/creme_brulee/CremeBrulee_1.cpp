@@ -67,9 +67,7 @@ void CremeBrulee_1::OnTouchMoved() {
 // The bowl hops to the mixing bowl's rim, tips, pours, rights itself and leaves.
 void CremeBrulee_1::PourBowl(Ref<SceneObject>& field) {
   const bool sugar = &field == &sugerBowl;
-  Ref<SceneObject> bowl = TakeOutOfDrag();
-  if (!sugar) SetSortingLayer(bowl, "Default");
-  Cheer();
+  if (!sugar) SetSortingLayer(selectedItem, "Default");  // the yolk bowl leaves the drag layer as it drops
   PourRow row;
   row.spot = {sugar ? 1.053f : 0.879f, -0.22f, 0};
   if (sugar) row.layerAfterHop = "Default";
@@ -82,17 +80,11 @@ void CremeBrulee_1::PourBowl(Ref<SceneObject>& field) {
     row.streamMove = Vec3{-0.441f, 0, 0};
     row.loop = eggsPouringSound;
     row.contentsMove = Vec3{-0.441f, 0, 0};
-    row.fillTarget = [this] { return ColorTo(eggYolkLayer, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(eggYolkLayer);
   }
   row.burstSound = false;  // no burst after these pours
   row.layerAtExit = "Drag_Layer";
-  Ref<SceneObject>* slot = &field;
-  row.done = [this, slot] {
-    *slot = nullptr;
-    stop = false;
-    checkTheEnd();
-  };
-  Pour(bowl, row);
+  PourDropped(field, row, [this] { checkTheEnd(); });
 }
 
 // Both ingredients in: the beater comes up and the bar shows once it is in place.

@@ -109,8 +109,6 @@ void CremeBrulee_2::HeatCream() {
 }
 
 void CremeBrulee_2::PourCream() {
-  Ref<SceneObject> pot = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {1.343f, -0.254f, 0};
   row.layerAfterHop = "Default";
@@ -120,12 +118,10 @@ void CremeBrulee_2::PourCream() {
   row.fillTarget = [this] { return ScaleTo(creamLayerOnBowl->object(), Vec3{1, 0.9f, 1}, 2); };
   row.burst = fireworkPS;
   row.layerAtExit = "Drag_Layer";
-  row.done = [this] {
-    stop = false;
+  PourDropped(row, [this] {
     isPourToBowl = true;
     MoveYTo(eggBeaterObject, -0.85f, 1);  // no hint for the beater
-  };
-  Pour(pot, row);
+  });
 }
 
 ContinuousRow CremeBrulee_2::Beating() {
@@ -166,8 +162,6 @@ ContinuousRow CremeBrulee_2::Beating() {
 
 // The bowl shrinks onto the strainer and pours the batter through it.
 void CremeBrulee_2::PourThroughStrainer() {
-  Ref<SceneObject> bowl = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {-1.054f, 0.293f, 0};
   row.hopScale = 0.5f;
@@ -181,21 +175,17 @@ void CremeBrulee_2::PourThroughStrainer() {
   row.burst = magicPoofPS;
   row.burstAt = PourRow::BurstAt::Point;
   row.burstPoint = Strainer()->position();
-  row.done = [this] {
+  PourDropped(row, [this] {
     // The warm batter steams in the strainer.
     if (SceneObject* steam = Strainer()->Find("SteamPS"))
       if (auto* fx = steam->GetComponent<ParticleEffect>()) fx->Play();
     isBatterPoured = true;
-    stop = false;
     MoveYTo(cookingBowl->object(), -1.35f, 1);
-  };
-  Pour(bowl, row);
+  });
 }
 
 // The strainer hops over the cooking bowl, tips its batter in and glides back.
 void CremeBrulee_2::FillCookingBowl() {
-  Ref<SceneObject> strainer = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {1.08f, -0.56f, 0};
   row.hopScale = 0.8f;
@@ -210,16 +200,14 @@ void CremeBrulee_2::FillCookingBowl() {
   row.burst = fireworkPS;
   row.exit = PourRow::Exit::Stay;
   const Vec3 home = previousPosition;
-  row.done = [this, strainer, home] {
+  PourDropped(row, [this, strainer = Ref<SceneObject>(selectedItem), home] {
     if (strainer) {
       ScaleTo(strainer, 1.f, 1);
       MoveTo(strainer, home, 1);
     }
     isCookingBowlFilled = true;
-    stop = false;
     ShowNextButton();
-  };
-  Pour(strainer, row);
+  });
 }
 
 void CremeBrulee_2::OnTouchEnded() {

@@ -79,29 +79,25 @@ void CremeBrulee_3::OnTouchMoved() {
 // The spoon hops over the custard, tips its sugar out and jumps back into its bowl;
 // the sugar bowl leaves, the dish slides aside and the oven appears.
 void CremeBrulee_3::SpoonSugar() {
-  Ref<SceneObject> spoon = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {0.503f, -1.252f, 0};
   row.tilt = {0, 0, 4.14f};
   row.streamMove = Vec3{-0.359f, -0.294f, 0};
   row.loop = sugerPouringSound;
   row.contentsMove = Vec3{-0.359f, -0.294f, 0};
-  row.fillTarget = [this] { return ColorTo(sugerLayer, {1, 1, 1, 1}, 2); };
+  row.fillTarget = ComesIn(sugerLayer);
   row.burst = fireworkPS;
   row.exit = PourRow::Exit::JumpBack;
   row.back = previousPosition;
-  row.done = [this, spoon] {
+  PourDropped(row, [this] {
     MoveYTo(brownSugerBowl, -4.96f, 1);
-    SetSortingLayer(spoon, "Default");
+    SetSortingLayer(brownSugerSpoonObject, "Default");
     isSugerPoured = true;
-    stop = false;
     Ref<SceneObject> bowl = Bowl();
     SetSortingLayer(bowl, "Drag_Layer");
     MoveXTo(bowl, 2.94f, 1).WhenDone([this, bowl] { SetSortingLayer(bowl, "Default"); });
     ovenObject->object()->SetActive(true);
-  };
-  Pour(spoon, row);
+  });
 }
 
 // What the oven and the freezer share: the dish goes in at a tilt, the burst is at

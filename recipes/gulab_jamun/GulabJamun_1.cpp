@@ -55,38 +55,32 @@ void GulabJamun_1::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isAllItemPoured) {
-    for (SceneObject* bowl : {sugerBowl.get(), floorObject.get(), milkBowlObject.get()}) {
-      if (SpriteHit(bowl)) {
-        PickUpWithHint(bowl, kPlateHintFrom, kPlateHintTo);
-        return;
-      }
-    }
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      loadingBarBg->SetActive(true);
-      MoveYTo(handObject, -1.72f, 1);
-    }
-  } else if (!handObject) {
-    if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
-  } else if (SpriteHit(handObject)) {
-    PickUpWithHint(handObject, kPlateHintFrom, kPlateHintTo);
+    PickUpFirstHit({sugerBowl, floorObject, milkBowlObject}, kPlateHintFrom, kPlateHintTo);
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
+}
+
+// The bar shows as the stove goes on; the hand comes down a little lower, and the
+// hint for it points at the plate.
+StoveChainRow GulabJamun_1::StoveSteps() {
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
+  row.switchedOn = [this] { loadingBarBg->SetActive(true); };
+  row.handY = -1.72f;
+  row.handHintFrom = kPlateHintFrom;
+  row.handHintTo = kPlateHintTo;
+  row.offHintFrom = {-0.961f, -1.76f, 0};
+  row.offHintTo = {-0.9619f, -1.604f, 0};
+  return row;
 }
 
 void GulabJamun_1::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isAllItemPoured) {
-    for (Ref<SceneObject>* field : {&sugerBowl, &floorObject, &milkBowlObject}) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourBowl(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), {&sugerBowl, &floorObject, &milkBowlObject}))
+      PourBowl(*field);
     return;
   }
   if (!handObject) return;
@@ -102,18 +96,18 @@ void GulabJamun_1::PourBowl(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = oilPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(sugerLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &floorObject) {
     row.spot = {0.94f, -0.32f, 0};
     row.loop = floorPouringSound;
     row.contentsMove = Vec3{-0.612f, -0.056f, 0};
-    row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(floorLayerOnBowl);
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = milkPouringSound;
     row.streamMove = Vec3{0.575f, -0.185f, 0};
     row.contentsMove = Vec3{0.575f, -0.185f, 0};
-    row.fillTarget = [this] { return ColorTo(milkLayerOnBowl, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(milkLayerOnBowl);
   }
   PourDropped(field, row, [this] { CheckAllItemPoured(); });
 }
@@ -136,17 +130,9 @@ ContinuousRow GulabJamun_1::MixingRow() {
   row.fading = {sugerLayerOnBowl, floorLayerOnBowl, milkLayerOnBowl};
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::TwiceValue;
-  row.bands = {
-      {0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true},   {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false},
-  };
+  row.bands = TurnsFromHalfway();
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.961f, -1.76f, 0}, {-0.9619f, -1.604f, 0});  // at the off switch
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   return row;
 }
 

@@ -39,7 +39,7 @@ class GulabJamun_1 : public LevelController {
 
  private:
   void PourBowl(Ref<SceneObject>& field);
-  StoveRow Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+  StoveChainRow StoveSteps();
   ContinuousRow MixingRow();
 
   bool isStoveOn = false;

@@ -52,43 +52,24 @@ void GulabJamun_2::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   const Vec3 hintFrom{0, -0.16f, 0}, hintTo{0, 0.09f, 0};  // at the plate
-  auto pickFirst = [&](std::initializer_list<SceneObject*> items) {
-    for (SceneObject* item : items) {
-      if (SpriteHit(item)) {
-        PickUpWithHint(item, hintFrom, hintTo);
-        return;
-      }
-    }
-  };
   if (!isFirstSectionComplete) {
-    pickFirst({sugerBowl.get(), lemonObject.get(), waterBowlObject.get()});
+    PickUpFirstHit({sugerBowl, lemonObject, waterBowlObject}, hintFrom, hintTo);
   } else if (!isSecondSectionComplete) {
-    pickFirst({cardmonObject.get(), zafraanBowl.get(), milkBowlObject.get()});
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      MoveYTo(handObject, -1.7f, 1);
-    }
-  } else if (!handObject) {
-    if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
-  } else if (SpriteHit(handObject)) {
-    PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
+    PickUpFirstHit({cardmonObject, zafraanBowl, milkBowlObject}, hintFrom, hintTo);
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
+}
+
+StoveChainRow GulabJamun_2::StoveSteps() {
+  return StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
 }
 
 void GulabJamun_2::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
-  auto pourFirstInPlate = [&](std::initializer_list<Ref<SceneObject>*> fields) {
-    for (Ref<SceneObject>* field : fields) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+  auto pourFirstInPlate = [&](const std::vector<Ref<SceneObject>*>& fields) {
+    if (auto* field = FirstInside(plateCollider->bounds(), fields)) PourIngredient(*field);
   };
   if (!isFirstSectionComplete) {
     pourFirstInPlate({&sugerBowl, &lemonObject, &waterBowlObject});
@@ -105,12 +86,6 @@ void GulabJamun_2::PourIngredient(Ref<SceneObject>& field) {
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
-  auto grows = [](SpriteView* layer) {
-    return [layer = Ref<SpriteView>(layer)] { return ScaleTo(layer->object(), 1.f, 2); };
-  };
-  auto whitens = [](SpriteView* layer) {
-    return [layer = Ref<SpriteView>(layer)] { return ColorTo(layer, {1, 1, 1, 1}, 2); };
-  };
   // The stream moves along with the contents, except for sugar and lemon.
   auto flowsTo = [&row](Vec3 t, bool streamFollows) {
     row.contentsMove = t;
@@ -120,32 +95,32 @@ void GulabJamun_2::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = sugerPouringSound;
     flowsTo({-0.612f, -0.056f, 0}, false);
-    row.fillTarget = grows(sugerLayerOnBowl);
+    row.fillTarget = Grows(sugerLayerOnBowl);
   } else if (slot == &lemonObject) {
     row.spot = {-1.184f, -0.319f, 0};
     row.loop = lemonPouringSound;
     flowsTo({-0.612f, -0.056f, 0}, false);
-    row.fillTarget = grows(lemonLayerOnBowl);
+    row.fillTarget = Grows(lemonLayerOnBowl);
   } else if (slot == &waterBowlObject) {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = waterPouringSound;
     flowsTo({0.575f, -0.185f, 0}, true);
-    row.fillTarget = whitens(waterLayerOnBowl);
+    row.fillTarget = ComesIn(waterLayerOnBowl);
   } else if (slot == &cardmonObject) {
     row.spot = {1.26f, 0.07f, 0};
     row.loop = cardimonPouringSound;
     flowsTo({-0.612f, -0.056f, 0}, true);
-    row.fillTarget = grows(cardmonLayerOnBowl);
+    row.fillTarget = Grows(cardmonLayerOnBowl);
   } else if (slot == &zafraanBowl) {
     row.spot = {0.725f, -0.022f, 0};
     row.loop = zafraanPouringSound;
     flowsTo({-0.6f, -0.409f, 0}, true);
-    row.fillTarget = grows(zafraanLayerOnBowl);
+    row.fillTarget = Grows(zafraanLayerOnBowl);
   } else {
     row.spot = {-0.87f, -0.26f, 0};
     row.loop = milkPouringSound;
     flowsTo({0.575f, -0.185f, 0}, true);
-    row.fillTarget = whitens(milkLayerOnBowl);
+    row.fillTarget = ComesIn(milkLayerOnBowl);
   }
   PourDropped(field, row, [this, firstSection] {
     if (firstSection) CheckAllItemPoured1();
@@ -177,25 +152,9 @@ ContinuousRow GulabJamun_2::StirringRow() {
                 zafraanLayerOnBowl, cardmonLayerOnBowl, milkLayerOnBowl};
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Opaque;
-  row.bands = {
-      {0.0f, 0.1f, true, std::nullopt},
-      {0.1f, 0.2f, true, true},
-      {0.2f, 0.3f, false, true},
-      {0.3f, 0.4f, true, false},
-      {0.4f, 0.5f, false, false, &mixureChangeImage},
-      {0.5f, 0.6f, true, std::nullopt},
-      {0.6f, 0.7f, true, true},
-      {0.7f, 0.8f, false, true},
-      {0.8f, 0.9f, true, false},
-      {0.9f, 0.99f, false, false},
-  };
+  row.bands = TurnsThroughout(&mixureChangeImage);
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.88f, -1.78f, 0}, {-0.88f, -1.59f, 0});  // at the off switch
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   return row;
 }
 

@@ -49,7 +49,7 @@ class GulabJamun_2 : public LevelController {
 
  private:
   void PourIngredient(Ref<SceneObject>& field);
-  StoveRow Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+  StoveChainRow StoveSteps();
   ContinuousRow StirringRow();
 
   bool isFirstSectionComplete = false;

@@ -36,12 +36,7 @@ void GulabJamun_3::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isAllItemPoured) {
-    for (SceneObject* item : {floorBowl.get(), bakingSodaObject.get()}) {
-      if (SpriteHit(item)) {
-        PickUpWithHint(item, kPlateHintFrom, kPlateHintTo);
-        return;
-      }
-    }
+    PickUpFirstHit({floorBowl, bakingSodaObject}, kPlateHintFrom, kPlateHintTo);
   } else if (SpriteHit(handObject)) {
     PickUpWithHint(handObject, kPlateHintFrom, kPlateHintTo);
   }
@@ -51,20 +46,13 @@ void GulabJamun_3::OnTouchMoved() {
   if (!selectedItem) return;
   DragSelected();
   if (!isAllItemPoured) {
-    for (Ref<SceneObject>* field : {&floorBowl, &bakingSodaObject}) {
-      if (*field && plateCollider->bounds().Contains((*field)->position())) {
-        PourIngredient(*field);
-        return;
-      }
-    }
+    if (auto* field = FirstInside(plateCollider->bounds(), {&floorBowl, &bakingSodaObject})) PourIngredient(*field);
     return;
   }
   if (handObject) ContinuousStep(handObject, KneadingRow(), currentFillAmountValue);
 }
 
 void GulabJamun_3::PourIngredient(Ref<SceneObject>& field) {
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.tilt = {0, -28.37f, 0};
   row.burst = magicPoofPS;
@@ -72,29 +60,18 @@ void GulabJamun_3::PourIngredient(Ref<SceneObject>& field) {
     row.spot = {1.251f, -0.062f, 0};
     row.streamMove = row.contentsMove = Vec3{-0.84f, -0.19f, 0};
     row.loop = floorPouringSound;
-    row.fillTarget = [this] { return ScaleTo(floorLayerOnBowl->object(), 1.f, 2); };
-    row.done = [this] {
-      floorBowl = nullptr;
-      stop = false;
-      CheckAllItemPoured();
-    };
+    row.fillTarget = Grows(floorLayerOnBowl);
   } else {
     row.spot = {-1.15f, 0.3399999f, 0};
     row.streamMove = row.contentsMove = Vec3{0.722f, -0.391f, 0};
     row.loop = bakingSodePouringSound;
-    row.fillTarget = [this] { return ScaleTo(bakingSodaLayerOnBowl->object(), 1.f, 2); };
+    row.fillTarget = Grows(bakingSodaLayerOnBowl);
     // The spoon goes back onto its box, and the box leaves with it.
     row.exit = PourRow::Exit::LocalReturnThenDone;
     row.localReturn = {-0.497f, 0.738f, 0};
-    row.done = [this] {
-      MoveYTo(bakingSodaObject->parent(), -5.32f, 1).WhenDone([this] {
-        bakingSodaObject = nullptr;
-        stop = false;
-        CheckAllItemPoured();
-      });
-    };
+    row.leaving = [this] { return MoveYTo(bakingSodaObject->parent(), -5.32f, 1); };
   }
-  Pour(item, row);
+  PourDropped(field, row, [this] { CheckAllItemPoured(); });
 }
 
 void GulabJamun_3::CheckAllItemPoured() {

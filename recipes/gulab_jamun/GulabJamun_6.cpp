@@ -35,14 +35,15 @@ void GulabJamun_6::OnTouchBegin() {
   TakeLocation();
   if (stop) return;
   if (!isStoveOn) {
-    StoveRow stove;
-    stove.onSwitch = buttonToTurnOnStove;
-    stove.display = stoveText;
-    if (PressStoveSwitch(stove, true)) {
-      isStoveOn = true;
+    // This stove has no hand and stays on: the oil sizzles and the dish comes in.
+    StoveChainRow row;
+    row.stove.onSwitch = buttonToTurnOnStove;
+    row.stove.display = stoveText;
+    row.switchedOn = [this] {
       fryingSound->SetActive(true);
       MoveYTo(plateCollider->object(), 0.44f, 1);
-    }
+    };
+    StoveChain(row, isStoveOn);
     return;
   }
   if (!arrayOfBalls.empty()) {

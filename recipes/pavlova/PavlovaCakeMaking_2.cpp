@@ -123,7 +123,7 @@ void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
     row.spot = {-2.83f, -0.44f, 0};
     row.loop = lemonPouringSound;
     row.contents = nullptr;
-    row.fillTarget = [this] { return ColorTo(lemonLayer, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(lemonLayer);
     row.burst = fireworkPS;
     then = [this] { MoveYTo(vanillaObject, -0.48f, 1).WithDelay(1); };
   } else {
@@ -133,18 +133,11 @@ void PavlovaCakeMaking_2::PourItem(Ref<SceneObject>& field) {
     row.streamMove = neck;
     row.contents = "Vanilla ess";
     row.contentsMove = neck;
-    row.fillTarget = [this] { return ColorTo(vanillaLayer, {1, 1, 1, 1}, 2); };
+    row.fillTarget = ComesIn(vanillaLayer);
     row.burst = magicPoofPS;
     then = [this] { MoveYTo(eggBeaterObject, -0.75f, 1).WhenDone([this] { loadingBarBg->SetActive(true); }); };
   }
-  row.done = [this, slot, then] {
-    *slot = nullptr;
-    stop = false;
-    then();
-  };
-  SceneObject* item = TakeOutOfDrag();
-  Cheer();
-  Pour(item, row);
+  PourDropped(field, row, then);
 }
 
 // Each frame the whisk (the beater's second child) touches the bowl is one beating

@@ -62,14 +62,9 @@ void PavlovaCakeMaking_3::PourMixture() {
   };
   row.burst = magicPoofPS;
   row.burstAt = PourRow::BurstAt::Item;
-  row.done = [this] {
-    mixturePlate = nullptr;
-    stop = false;
+  PourDropped(mixturePlate, row, [this] {
     MoveYTo(SpatulaObject, -0.48f, 1).WithDelay(1).WhenDone([this] { loadingBarBg->SetActive(true); });
-  };
-  SceneObject* plate = TakeOutOfDrag();
-  Cheer();
-  Pour(plate, row);
+  });
 }
 
 // The spatula's own box spreads while it touches the tray. The progress lives in

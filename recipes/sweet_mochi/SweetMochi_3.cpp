@@ -34,19 +34,17 @@ void SweetMochi_3::OnTouchBegin() {
   if (stop) return;
   if (plateObject) {
     if (SpriteHit(plateObject)) PickUpWithHint(plateObject, {1.64f, -0.07f, 0}, {1.64f, 0.51f, 0});
-  } else if (!isStoveOn) {
-    if (PressStoveSwitch(Stove(), true)) {
-      isStoveOn = true;
-      MoveYTo(handObject, -1.7f, 1);
-    }
-  } else if (!handObject) {
-    if (!isStoveOff && PressStoveSwitch(Stove(), false)) {
-      isStoveOff = true;
-      ShowNextButton();
-    }
-  } else if (SpriteHit(handObject)) {
-    PickUpWithHint(handObject, {0, -0.11f, 0}, {0, 0.22f, 0});
+  } else {
+    StoveChain(StoveSteps(), isStoveOn, &isStoveOff);
   }
+}
+
+StoveChainRow SweetMochi_3::StoveSteps() {
+  StoveChainRow row =
+      StoveChainOf(buttonToTurnOnStove, buttonToTurnOffStove, stoveText, handObject, fireworkPS);
+  row.offHintFrom = {-0.95f, -1.62f, 0};  // this kitchen's stove
+  row.offHintTo = {-0.95f, -1.49f, 0};
+  return row;
 }
 
 void SweetMochi_3::OnTouchMoved() {
@@ -87,23 +85,9 @@ ContinuousRow SweetMochi_3::Stirring() {
   row.keepLoopOffContact = true;
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Untouched;
-  row.bands = {{0.0f, 0.1f, true, std::nullopt},
-               {0.1f, 0.2f, true, true},
-               {0.2f, 0.3f, false, true},
-               {0.3f, 0.4f, true, false},
-               {0.4f, 0.5f, false, false, &mixureChangeImage},
-               {0.5f, 0.6f, true, std::nullopt},
-               {0.6f, 0.7f, true, true},
-               {0.7f, 0.8f, false, true},
-               {0.8f, 0.9f, true, false},
-               {0.9f, 0.99f, false, false}};
+  row.bands = TurnsThroughout(&mixureChangeImage);
   row.finalImage = &finalMixtureImage;
-  row.whenGone = [this] {
-    stop = false;
-    handObject = nullptr;
-    Poof(fireworkPS);
-    ShowHint({-0.95f, -1.62f, 0}, {-0.95f, -1.49f, 0});
-  };
+  row.whenGone = [this] { StirringDone(StoveSteps(), handObject); };
   return row;
 }
 

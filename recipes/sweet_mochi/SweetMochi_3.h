@@ -32,7 +32,7 @@ class SweetMochi_3 : public LevelController {
 
  private:
   void PutPlateOnStove();
-  StoveRow Stove() const { return {buttonToTurnOnStove, buttonToTurnOffStove, stoveText}; }
+  StoveChainRow StoveSteps();
   ContinuousRow Stirring();
 
   bool isStoveOn = false;

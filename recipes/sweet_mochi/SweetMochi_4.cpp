@@ -71,28 +71,23 @@ void SweetMochi_4::OnTouchMoved() {
 // grows, goes back into its bowl, and the bowl leaves; the slab makes room for the
 // dough plate.
 void SweetMochi_4::PourStarch() {
-  Ref<SceneObject> spoon = TakeOutOfDrag();
-  Cheer();
   PourRow row;
   row.spot = {0.14f, 0.16f, 0};
   row.tilt = {0, -28.37f, 0};
   row.streamMove = Vec3{0.712f, -0.383f, 0};
   row.loop = floorPouringSound;
   row.contentsMove = Vec3{0.712f, -0.383f, 0};
-  row.fillTarget = [this] { return ScaleTo(cronStarchLayerOnSlab->object(), 1.f, 2); };
+  row.fillTarget = Grows(cronStarchLayerOnSlab);
   row.burstSound = false;  // no burst of its own: the bowl's leaving has it
-  row.exit = PourRow::Exit::Stay;
-  row.done = [this, spoon] {
-    LocalMoveTo(spoon, {-0.497f, 0.738f, 0}, 1).WhenDone([this] {
-      MoveYTo(cronStarchObject, -5.16f, 1).WhenDone([this] {
-        Poof(magicPoofPS);
-        MoveXTo(woodenSlabObject->object(), -1.28f, 1).WhenDone([this] { MoveYTo(doughPlate, -0.59f, 1); });
-      });
-      isCronStarchPoured = true;
-      stop = false;
+  row.exit = PourRow::Exit::LocalReturnThenDone;
+  row.localReturn = {-0.497f, 0.738f, 0};
+  PourDropped(row, [this] {
+    MoveYTo(cronStarchObject, -5.16f, 1).WhenDone([this] {
+      Poof(magicPoofPS);
+      MoveXTo(woodenSlabObject->object(), -1.28f, 1).WhenDone([this] { MoveYTo(doughPlate, -0.59f, 1); });
     });
-  };
-  Pour(spoon, row);
+    isCronStarchPoured = true;
+  });
 }
 
 void SweetMochi_4::TipDough() {
@@ -125,12 +120,6 @@ Routine SweetMochi_4::doughEffectOff(Ref<SceneObject> plate) {
 }
 
 void SweetMochi_4::Knead() {
-  static const std::vector<FlipRow> kFlips = {
-      {0.0f, 0.1f, true, std::nullopt}, {0.1f, 0.2f, true, true},   {0.2f, 0.3f, false, true},
-      {0.3f, 0.4f, true, false},        {0.4f, 0.5f, false, false}, {0.5f, 0.6f, true, std::nullopt},
-      {0.6f, 0.7f, true, true},         {0.7f, 0.8f, false, true},  {0.8f, 0.9f, true, false},
-      {0.9f, 0.99f, false, false},
-  };
   ContinuousRow row;
   row.target = woodenSlabObject;
   row.clamp = ClampBox{-3.01f, 3.23f, -3.69f, -1.65f, false, std::nullopt};
@@ -138,7 +127,7 @@ void SweetMochi_4::Knead() {
   row.animatorOnContact = true;
   row.mixture = mixtureLayer;
   row.mixtureAlpha = ContinuousRow::MixtureAlpha::Untouched;
-  row.bands = kFlips;
+  row.bands = TurnsThroughout();  // the dough turns about as it is kneaded
   row.commonEnding = false;  // every full bar makes a ball, and the kneading goes on
   if (ContinuousStep(handObject, row, currentFillAmountValue) == StepFrame::Done) MakeBall();
 }

@@ -45,8 +45,7 @@ void MixingPlateLevel::OnTouchBegin() {
     if (SpriteHit(handObject)) PickUp(handObject, {.hint = hint});
     return;
   }
-  const std::vector<Ref<SceneObject>> bowls = {sugerBowl, *setup.middleBowl, waterBowlObject};
-  if (int i = FirstSpriteHit(bowls); i >= 0) PickUp(bowls[static_cast<size_t>(i)], {.hint = hint});
+  PickUpFirstHit({sugerBowl, *setup.middleBowl, waterBowlObject}, hint.from, hint.to);
 }
 
 void MixingPlateLevel::OnTouchMoved() {
@@ -57,10 +56,8 @@ void MixingPlateLevel::OnTouchMoved() {
     return;
   }
   // The pour starts the moment the dragged bowl's position is on the plate.
-  const BoxBounds plate = plateCollider->bounds();
-  for (Ref<SceneObject>* field : {&sugerBowl, setup.middleBowl, &waterBowlObject}) {
-    if (*field && plate.Contains((*field)->position())) return PourBowl(*field);
-  }
+  if (auto* field = FirstInside(plateCollider->bounds(), {&sugerBowl, setup.middleBowl, &waterBowlObject}))
+    PourBowl(*field);
 }
 
 void MixingPlateLevel::PourBowl(Ref<SceneObject>& field) {
@@ -105,8 +102,7 @@ ContinuousRow MixingPlateLevel::Mixing() {
   row.animatorOnContact = setup.handAnimator;
   row.fading = {sugerLayerOnBowl, *setup.middleLayer, waterLayerOnBowl};
   row.mixture = mixtureLayer;
-  row.bands = {{0.5f, 0.6f, true, std::nullopt}, {0.6f, 0.7f, true, true}, {0.7f, 0.8f, false, true},
-               {0.8f, 0.9f, true, false},        {0.9f, 0.99f, false, false}};
+  row.bands = TurnsFromHalfway();
   row.finalImage = &finalMixtureImage;
   row.whenGone = [this] {
     Poof(fireworkPS);

@@ -123,6 +123,9 @@ class LevelController : public Behaviour {
   // the drag, a cheer, the pour; once it is on its way out the field is cleared, stop
   // too, and then runs (the level's "all poured?" check).
   void PourDropped(Ref<SceneObject>& field, PourRow row, std::function<void()> then);
+  // The same for a level that marks the step with a flag of its own (set in then):
+  // only stop is cleared.
+  void PourDropped(PourRow row, std::function<void()> then);
   // One held frame of a continuous step with the tool; the value is the level's own
   // progress field. Returns what happened this frame.
   enum class StepFrame { NoContact, Contact, Done };
@@ -131,6 +134,13 @@ class LevelController : public Behaviour {
   // A press on a stove switch (on or off): when it hits, the click, the hint hidden
   // and the display's text; returns whether it hit.
   bool PressStoveSwitch(const StoveRow& stove, bool on);
+  // A press in the stove's turn: the on switch (isOn set, the extras, the hand comes
+  // down), then the hand while there is one (taken with its hint), then the off switch
+  // (isOff set, the next button; without isOff the stove stays on).
+  void StoveChain(const StoveChainRow& row, bool& isOn, bool* isOff = nullptr);
+  // The stirring hand has done its work and gone: the level's hand field and stop
+  // cleared, the firework, the hint at the off switch.
+  void StirringDone(const StoveChainRow& row, Ref<SceneObject>& hand);
   // The dish dropped on the appliance: out of the drag (stop stays set), a cheer, it
   // slides in; then the burst, the door shuts, the on button works (then loaded).
   void ApplianceLoad(const ApplianceRow& a, std::function<void()> loaded = {});
@@ -146,6 +156,12 @@ class LevelController : public Behaviour {
   // Slots: the first of the items whose own sprite contains location (-1: none),
   // and an item sent into its place.
   int FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) const;
+  // The first of the items whose own sprite contains location, picked up with the hint;
+  // true when one was (any of the bowls still standing can be taken).
+  bool PickUpFirstHit(const std::vector<Ref<SceneObject>>& items, Vec3 hintFrom, Vec3 hintTo);
+  // The first of the level's item fields whose item's position the box contains (the
+  // dragged bowl that has reached the plate); none when no item is inside.
+  static Ref<SceneObject>* FirstInside(const BoxBounds& box, const std::vector<Ref<SceneObject>*>& fields);
   TweenHandle SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how);
   // The burst of an effect at a point, with the hit sound.
   void Burst(ParticleEffect* effect, Vec3 where) { Poof(effect, where); }

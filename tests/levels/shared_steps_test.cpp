@@ -26,6 +26,17 @@ class StepProbe : public LevelController {
   using LevelController::SendToSlot;
   using LevelController::StepFrame;
   using LevelController::TakeOutOfDrag;
+
+  // The stove with the stirring hand, pressed at a point.
+  StoveChainRow stoveRow;
+  Ref<SceneObject> hand;
+  bool stoveOn = false, stoveOff = false, staysOn = false;
+  void PressStove(Vec3 at) {
+    location = at;
+    stoveRow.hand = hand;
+    StoveChain(stoveRow, stoveOn, staysOn ? nullptr : &stoveOff);
+  }
+  void StirringOver() { StirringDone(stoveRow, hand); }
 };
 
 class SharedStepsTest : public ::testing::Test {
@@ -235,6 +246,70 @@ TEST_F(SharedStepsTest, ClampsKeepATool) {
     EXPECT_NEAR(pin->position().x, c.expected.x, 1e-6) << c.what;
     EXPECT_NEAR(pin->position().y, c.expected.y, 1e-6) << c.what;
     EXPECT_NEAR(pin->position().z, c.expected.z, 1e-6) << c.what;
+  }
+}
+
+// The kitchen's own stove and hand, run by the probe: a hand that comes down with the
+// stove, one that the level brings itself, and a stove without a hand that stays on.
+TEST_F(SharedStepsTest, TheStoveGoesOnOnceThenTheHandIsTakenThenOnlyWithItGoneTheStoveGoesOff) {
+  struct Case {
+    const char* name;
+    bool withHand, handComesWithStove, staysOn;
+  };
+  for (const Case& c : {Case{"hand comes", true, true, false}, Case{"hand brought", true, false, false},
+                        Case{"no hand", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    SceneObject* hand = d.Find("Hand");
+    hand->SetPosition({0, -5, 0});
+    UIText* display = d.Find("Stove/Display")->GetComponent<UIText>();
+    display->text = "";
+    probe->nextButton = d.Find("NextButton");
+    probe->nextButton->SetActive(false);
+    probe->indicator = d.Find("Indicator");
+    probe->hand = c.withHand ? hand : nullptr;
+    probe->stoveOn = probe->stoveOff = false;
+    probe->staysOn = c.staysOn;
+    int switchedOn = 0;
+    StoveChainRow& row = probe->stoveRow;
+    row = {};
+    row.stove = {d.Find("Stove/OnSwitch")->GetComponent<BoxCollider>(),
+                 d.Find("Stove/OffSwitch")->GetComponent<BoxCollider>(), display};
+    row.switchedOn = [&] { ++switchedOn; };
+    row.handComesWithStove = c.handComesWithStove;
+    row.handY = -1.6f;
+    row.firework = engine().world.FindPath("Effects/FireworkPS")->GetComponent<ParticleEffect>();
+    const Vec3 on = d.PositionOf("Stove/OnSwitch"), off = d.PositionOf("Stove/OffSwitch");
+    const int clicks = d.CountSounds("effect", "click");
+
+    probe->PressStove(off);  // not before the stove is on
+    EXPECT_EQ(display->text, "");
+    probe->PressStove(on);
+    probe->PressStove(on);  // once only
+    EXPECT_TRUE(probe->stoveOn);
+    EXPECT_EQ(switchedOn, 1);
+    EXPECT_EQ(display->text, "27C");
+    EXPECT_EQ(d.CountSounds("effect", "click"), clicks + 1);
+    d.StepSeconds(1.05f);
+    EXPECT_NEAR(hand->position().y, c.withHand && c.handComesWithStove ? -1.6f : -5.f, 1e-4);
+    if (c.withHand) {
+      hand->SetPosition({0, -1.6f, 0});
+      probe->PressStove(off);  // the hand first
+      EXPECT_FALSE(probe->stoveOff);
+      probe->PressStove(hand->position());
+      EXPECT_EQ(probe->held(), hand);
+      EXPECT_TRUE(probe->isStopped());
+      const int hits = d.CountSounds("effect", "success_chime");
+      probe->StirringOver();
+      EXPECT_EQ(probe->hand, nullptr);
+      EXPECT_FALSE(probe->isStopped());
+      EXPECT_EQ(d.CountSounds("effect", "success_chime"), hits + 1);
+      EXPECT_TRUE(probe->indicator->activeSelf());
+      EXPECT_NEAR((probe->indicator->position() - row.offHintFrom).Length(), 0.f, 1e-4);
+    }
+    probe->PressStove(off);
+    EXPECT_EQ(probe->stoveOff, !c.staysOn);
+    EXPECT_EQ(display->text, c.staysOn ? "27C" : "0C");
+    EXPECT_EQ(probe->nextButton->activeSelf(), !c.staysOn);
   }
 }
 

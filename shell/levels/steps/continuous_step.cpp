@@ -92,6 +92,15 @@ const std::vector<FlipRow>& TurnsFromHalfway() {
   return bands;
 }
 
+std::vector<FlipRow> TurnsThroughout(const Sprite* halfwayPicture) {
+  std::vector<FlipRow> bands = {
+      {0.0f, 0.1f, true, std::nullopt}, {0.1f, 0.2f, true, true},   {0.2f, 0.3f, false, true},
+      {0.3f, 0.4f, true, false},        {0.4f, 0.5f, false, false, halfwayPicture},
+  };
+  bands.insert(bands.end(), TurnsFromHalfway().begin(), TurnsFromHalfway().end());
+  return bands;
+}
+
 void LevelController::ApplyFlipTable(SpriteView* layer, float v, const std::vector<FlipRow>& table) {
   if (!layer) return;
   for (const FlipRow& r : table) {

@@ -32,6 +32,10 @@ struct FlipRow {
 // The bands of a mixture that turns as it is beaten from halfway on: flipped across,
 // then upside down too, then back, a tenth of the value each, the last up to 0.99.
 const std::vector<FlipRow>& TurnsFromHalfway();
+// The bands of a mixture that turns the whole time it is stirred: the same turns from
+// the start to halfway, with the halfway picture (if any) from 0.4 to 0.5, and then
+// the turns from halfway.
+std::vector<FlipRow> TurnsThroughout(const Sprite* halfwayPicture = nullptr);
 
 // The clamp box of the held tool.
 struct ClampBox {

@@ -18,6 +18,14 @@ ParticleEffect* ChildEffect(SceneObject* item, const char* child) {
   return c ? c->GetComponent<ParticleEffect>() : nullptr;
 }
 
+std::function<TweenHandle()> Grows(Ref<SpriteView> layer) {
+  return [layer] { return layer ? ScaleTo(layer->object(), 1.f, 2) : TweenHandle(nullptr); };
+}
+
+std::function<TweenHandle()> ComesIn(Ref<SpriteView> layer) {
+  return [layer] { return layer ? ColorTo(layer, {1, 1, 1, 1}, 2) : TweenHandle(nullptr); };
+}
+
 void LevelController::Pour(SceneObject* item, const PourRow& row) {
   Ref<SceneObject> x = item;
   if (row.hopScale) ScaleTo(item, *row.hopScale, row.jumpTime);
@@ -40,16 +48,22 @@ void LevelController::Pour(SceneObject* item, const PourRow& row) {
   });
 }
 
-void LevelController::PourDropped(Ref<SceneObject>& field, PourRow row, std::function<void()> then) {
+void LevelController::PourDropped(PourRow row, std::function<void()> then) {
   SceneObject* item = TakeOutOfDrag();
   Cheer();
-  Ref<SceneObject>* slot = &field;
-  row.done = [this, slot, then] {
-    *slot = nullptr;
+  row.done = [this, then] {
     stop = false;
     if (then) then();
   };
   Pour(item, row);
+}
+
+void LevelController::PourDropped(Ref<SceneObject>& field, PourRow row, std::function<void()> then) {
+  Ref<SceneObject>* slot = &field;
+  PourDropped(std::move(row), [slot, then] {
+    *slot = nullptr;
+    if (then) then();
+  });
 }
 
 // Tipped: the stream, the sound, the contents emptying and the target filling.
@@ -105,9 +119,11 @@ void LevelController::PourExit(Ref<SceneObject> x, const PourRow& row) {
       row.burst->Play();
     }
   };
-  auto finish = [this, x, row, burst] {
+  auto finish = [row, burst] {
     if (!row.burstAsItGoesBack) burst();
-    if (row.done) row.done();
+    TweenHandle away = row.leaving ? row.leaving() : TweenHandle(nullptr);
+    if (away.get()) away.WhenDone(row.done);
+    else if (row.done) row.done();
   };
   if (!x) return;
   if (row.layerAtExit) SetSortingLayer(x, row.layerAtExit);

@@ -9,6 +9,7 @@
 #include "platform/audio/sound_clip.h"
 #include "platform/core/math.h"
 #include "platform/particles/particle_effect.h"
+#include "platform/render/sprite_view.h"
 #include "platform/core/ref.h"
 #include "platform/tween/tween.h"
 
@@ -18,6 +19,11 @@ class SceneObject;
 
 // The particle effect on the item's child of that name (none when either is missing).
 ParticleEffect* ChildEffect(SceneObject* item, const char* child);
+
+// The two usual fills of a pour's target, over the pour's 2 s: a heap that grows to its
+// full size, and a liquid that comes in (its colour to opaque white).
+std::function<TweenHandle()> Grows(Ref<SpriteView> layer);
+std::function<TweenHandle()> ComesIn(Ref<SpriteView> layer);
 
 struct PourRow {
   // The hop to the spot where it pours.
@@ -90,6 +96,10 @@ struct PourRow {
   Vec3 back;         // for JumpBack / MoveBack: usually the level's previousPosition
   Vec3 localReturn;  // for LocalReturn
   const char* layerAtExit = nullptr;  // sorting layer of the item's sprites as it leaves
+  // With a way out that is done once back (JumpBack, MoveBack, LocalReturnThenDone):
+  // what goes on from there (the box the spoon went back into leaving with it), started
+  // after the burst; done waits for the end of this tween.
+  std::function<TweenHandle()> leaving;
 
   // After the item has started leaving (LeaveDown, LocalReturn, Stay), or once it is
   // back (JumpBack, MoveBack, LocalReturnThenDone): the burst, then done. The level clears stop and moves on there.

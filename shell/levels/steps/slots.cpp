@@ -15,6 +15,19 @@ int LevelController::FirstSpriteHit(const std::vector<Ref<SceneObject>>& items) 
   return -1;
 }
 
+bool LevelController::PickUpFirstHit(const std::vector<Ref<SceneObject>>& items, Vec3 hintFrom, Vec3 hintTo) {
+  const int i = FirstSpriteHit(items);
+  if (i < 0) return false;
+  PickUpWithHint(items[static_cast<size_t>(i)], hintFrom, hintTo);
+  return true;
+}
+
+Ref<SceneObject>* LevelController::FirstInside(const BoxBounds& box, const std::vector<Ref<SceneObject>*>& fields) {
+  for (Ref<SceneObject>* field : fields)
+    if (*field && box.Contains((*field)->position())) return field;
+  return nullptr;
+}
+
 TweenHandle LevelController::SendToSlot(SceneObject* item, SceneObject* place, const SlotMove& how) {
   if (!item || !place) return TweenHandle(nullptr);
   if (how.reparent) item->SetParent(place);
