@@ -42,6 +42,8 @@ xvfb-run -a -s "-screen 0 ${size}x24" sh -c 'echo $$ > "$1"; shift; exec "$@"' s
 runner=$!
 for _ in $(seq 100); do [[ -s $pidfile ]] && break; sleep 0.1; done
 pid=$(cat "$pidfile")
+# However this script ends, the game it started ends with it.
+trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
 
 printf 'seconds\trss_mb\thwm_mb\tframe\tscene\tplay\tphotos\n' >"$tsv"
 start=$(date +%s.%N)
