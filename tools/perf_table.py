@@ -61,12 +61,13 @@ def main():
     env = dict(os.environ, SUGARSPOON_IMAGE_CACHE=os.path.join(work, "cache"))
     soft = dict(env, SDL_RENDER_DRIVER="software")
     data = os.path.join(work, "data")
-    rows = []  # (what, ours, reference, ratio, target, met)
+    rows = []  # (what, ours, reference, ratio, target, met[, ours at the reference's moments])
 
     def add(what, ours, reference, target_text, ok):
         ratio = ours / reference if reference else float("nan")
         rows.append((what, ours, reference, ratio, target_text, ok(ours, ratio)))
 
+    started = time.perf_counter()
     try:
         load = os.getloadavg()
         print(f"machine: {os.cpu_count()} cores, load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}", flush=True)
@@ -78,27 +79,50 @@ def main():
         cold = run([game, "--headless", "--fixed-step", "--seed", "1", "--autoplay", "--data-dir", data + "0",
                     "--frame-times", ft, "--trace", trace], env)
         times = frame_times(ft)
-        scenes = []
+        played = []
         for _, s, _ in times:
-            if s not in scenes:
-                scenes.append(s)
+            if s not in played:
+                played.append(s)
+        # Every scene of the game's list: those the autoplay does not reach are
+        # started on their own.
+        listed = json.load(open(os.path.join(ROOT, "assets", "scenes", "scenes.json")))["scenes"]
+        scenes = played + [s for s in listed if s not in played]
         quad_dir = os.path.join(work, "quads")
-        subprocess.run([quads, "1440x960", "120", quad_dir] + scenes, stdout=subprocess.DEVNULL, check=True)
+        made = subprocess.run([quads, "1440x960", "120", quad_dir] + scenes, capture_output=True, text=True)
+        loads = [line.split("\t")[0] for line in made.stdout.splitlines()]
+        skipped = [s for s in scenes if s not in loads]
+        scenes = [s for s in scenes if s in loads]
         warm_ft = os.path.join(work, "autoplay_warm.tsv")
         run([game, "--headless", "--fixed-step", "--seed", "1", "--autoplay", "--data-dir", data + "1",
              "--frame-times", warm_ft], env)
         warm = frame_times(warm_ft)
-        print(f"autoplay: {len(times)} frames, scenes: {' '.join(scenes)}", flush=True)
+        print(f"autoplay: {len(times)} frames, scenes: {' '.join(played)}", flush=True)
+        print(f"started on their own: {' '.join(s for s in scenes if s not in played)}", flush=True)
+        if skipped:
+            print(f"not loading, left out: {' '.join(skipped)}", flush=True)
 
-        per_scene = []
+        def alone(s, size, tag):
+            """Frame times of a scene started on its own, 300 frames, after the first 30."""
+            f = os.path.join(work, f"{tag}_{s}.tsv")
+            run([game, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "300", "--size", size,
+                 "--data-dir", data + "6", "--frame-times", f], env)
+            return [t for _, _, t in frame_times(f)][30:]
+
+        # The median of a scene over the whole walkthrough is held to 8 ms. The ratio
+        # is taken at the same moments the reference draws: the reference copies the
+        # quads of frame 120 of the scene started on its own, so ours is that scene
+        # started on its own too (frames 30-300), not the busiest moments of the play.
         for s in scenes:
-            ours = [t for _, sc, t in warm if sc == s]
+            played_here = [t for _, sc, t in warm if sc == s]
+            same = alone(s, "1440x960", "alone")
+            what = s if played_here else s + " (started on its own)"
             bt = os.path.join(work, f"bare_{s}.tsv")
             run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(quad_dir, s + ".quads")])
-            theirs = [t for _, _, t in frame_times(bt)][30:]
-            per_scene.append((s, med(ours), max(ours), med(theirs)))
-        for s, m, mx, r in per_scene:
-            add(f"1440x960 software median frame: {s}", m, r, "<= 8 ms and <= 1.0x", lambda o, q: o <= 8 and q <= 1.0)
+            theirs = med([t for _, _, t in frame_times(bt)][30:])
+            m = med(played_here or same)
+            q = med(same) / theirs if theirs else float("nan")
+            rows.append((f"1440x960 software median frame: {what}", m, theirs, q, "<= 8 ms and <= 1.0x",
+                         m <= 8 and q <= 1.0, med(same)))
         worst = max(warm, key=lambda x: x[2])
         cold_worst = max(times, key=lambda x: x[2])
         rows.append((f"1440x960 software worst frame, warm cache ({worst[1]} frame {worst[0]})", worst[2], None, None,
@@ -165,12 +189,9 @@ def main():
         if not args.quick:
             # 1920x1280 software, each scene played 300 frames from its start.
             big = os.path.join(work, "quads_big")
-            subprocess.run([quads, "1920x1280", "120", big] + scenes, stdout=subprocess.DEVNULL, check=True)
+            subprocess.run([quads, "1920x1280", "120", big] + scenes, stdout=subprocess.DEVNULL)
             for s in scenes:
-                f = os.path.join(work, f"big_{s}.tsv")
-                run([game, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "300", "--size",
-                     "1920x1280", "--data-dir", data + "6", "--frame-times", f], env)
-                ours = [t for _, _, t in frame_times(f)][30:]
+                ours = alone(s, "1920x1280", "big")
                 bt = os.path.join(work, f"bare_big_{s}.tsv")
                 run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(big, s + ".quads")])
                 theirs = [t for _, _, t in frame_times(bt)][30:]
@@ -200,18 +221,20 @@ def main():
                 rows.append((f"picture before/after, {s}: {diff}", None, None, None, "max <= 8", diff.startswith("max ") and
                              int(diff.split()[1]) <= 8))
         load = os.getloadavg()
-        print(f"load average at the end {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}\n")
+        print(f"load average at the end {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+        print(f"run time {(time.perf_counter() - started) / 60:.1f} minutes\n")
 
         def num(v):
             if v is None:
                 return ""
             return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
 
-        print("| figure | ours | reference | ratio | target | met |")
-        print("|---|---|---|---|---|---|")
-        for what, o, r, q, t, ok in rows:
+        print("| figure | ours | ours, same moments as the reference | reference | ratio | target | met |")
+        print("|---|---|---|---|---|---|---|")
+        for what, o, r, q, t, ok, *same in rows:
             mark = "" if ok is None else ("yes" if ok else "no")
-            print(f"| {what} | {num(o)} | {num(r)} | {num(q) if q is not None else ''} | {t} | {mark} |")
+            print(f"| {what} | {num(o)} | {num(same[0]) if same else ''} | {num(r)} | {num(q) if q is not None else ''} "
+                  f"| {t} | {mark} |")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/host_sdl/canvas_blend.h"
 
 namespace ss::host {
 namespace {
@@ -58,6 +59,7 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const std::filesystem
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   images_.keepSurfaces = software_;
+  text_.keepSurfaces = software_;
 }
 
 DrawListRenderer::~DrawListRenderer() {
@@ -65,29 +67,56 @@ DrawListRenderer::~DrawListRenderer() {
     SDL_DestroyTexture(m.texture);
     SDL_FreeSurface(m.covered);
   }
-  for (auto& [k, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  for (auto& [k, sc] : scaled_) {
+    SDL_DestroyTexture(sc.texture);
+    SDL_FreeSurface(sc.surface);
+  }
+  for (auto& [k, h] : halves_) SDL_FreeSurface(h.surface);
   if (target_) SDL_DestroyTexture(target_);
 }
 
-SDL_Texture* DrawListRenderer::ScaledCopy(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
-                                          int w, int h, int flip) {
-  std::string key = c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
+// The picture at w x h, flipped and with its tint multiplied in: drawn later as a
+// plain copy, which SDL's software renderer does several times faster than a
+// tinted one.
+std::string DrawListRenderer::CopyKey(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
+                                      int w, int h, int flip, SDL_Color tint) {
+  return c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
                     std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
-                    std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip);
-  if (auto it = scaled_.find(key); it != scaled_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.texture;
-  }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, image.surface->format->format);
+                    std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip) + "|" +
+                    std::to_string((uint32_t(tint.a) << 24) | (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b);
+}
+
+const DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src,
+                                          int w, int h, int flip, SDL_Color tint) {
+  SDL_Surface* out = ScaledSurface(image, src, w, h, flip, tint);
   if (!out) return nullptr;
-  SDL_Rect from = src;
-  if (SDL_SoftStretchLinear(image.surface, &from, out, nullptr) != 0) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
+  if (!t) {
     SDL_FreeSurface(out);
     return nullptr;
   }
+  Scaled& made = scaled_[key];
+  made = {t, frame_, 1, 0, out};  // its pixels kept for blending onto the canvas
+  return &made;
+}
+
+SDL_Surface* DrawListRenderer::ScaledSurface(const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+                                             int flip, SDL_Color tint) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, image.surface->format->format);
+  if (!out) return nullptr;
+  SDL_Rect from = src;
+  if (w == src.w && h == src.h) {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
+                  static_cast<const uint8_t*>(image.surface->pixels) + static_cast<size_t>(src.y + y) * image.surface->pitch +
+                      static_cast<size_t>(src.x) * 4,
+                  static_cast<size_t>(w) * 4);
+  } else if (SDL_SoftStretchLinear(image.surface, &from, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  auto* px = static_cast<uint8_t*>(out->pixels);
   if (flip) {
-    SDL_LockSurface(out);
-    auto* px = static_cast<uint8_t*>(out->pixels);
     auto at = [&](int x, int y) { return reinterpret_cast<uint32_t*>(px + static_cast<size_t>(y) * out->pitch) + x; };
     if (flip & SDL_FLIP_HORIZONTAL)
       for (int y = 0; y < h; ++y)
@@ -95,19 +124,90 @@ SDL_Texture* DrawListRenderer::ScaledCopy(const DrawCommand& c, const ImageCache
     if (flip & SDL_FLIP_VERTICAL)
       for (int y = 0; y < h / 2; ++y)
         for (int x = 0; x < w; ++x) std::swap(*at(x, y), *at(x, h - 1 - y));
-    SDL_UnlockSurface(out);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-  SDL_FreeSurface(out);
-  if (!t) return nullptr;
-  scaled_[key] = {t, frame_};
-  return t;
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) Tint({px, out->pitch, w, h}, tint);
+  return out;
+}
+
+SDL_Surface* DrawListRenderer::Canvas() {
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* s = canvas_;
+  if (!s)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(window);
+  if (!s || !s->pixels || s->w < viewW_ || s->h < viewH_) return nullptr;
+  const Uint32 f = s->format->format;
+  if (f != SDL_PIXELFORMAT_ARGB8888 && f != SDL_PIXELFORMAT_RGB888) return nullptr;
+  SDL_Rect view;
+  SDL_RenderGetViewport(renderer_, &view);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (view.x != 0 || view.y != 0 || sx != 1 || sy != 1 || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
+  if (SDL_MUSTLOCK(s)) return nullptr;
+  SDL_RenderFlush(renderer_);  // what was queued lands first
+  return s;
+}
+
+bool DrawListRenderer::BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& src, int x, int y) {
+  if (from->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_Surface* canvas = Canvas();
+  if (!canvas) return false;
+  // Clipped to the canvas.
+  SDL_Rect part = src;
+  if (x < 0) part.x -= x, part.w += x, x = 0;
+  if (y < 0) part.y -= y, part.h += y, y = 0;
+  part.w = std::min(part.w, canvas->w - x);
+  part.h = std::min(part.h, canvas->h - y);
+  if (part.w > 0 && part.h > 0)
+    BlendCopy(from, part,
+              {static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch + static_cast<size_t>(x) * 4,
+               canvas->pitch, part.w, part.h});
+  return true;
+}
+
+// A rectangle of one colour: a copy when opaque, else blended (into the canvas's
+// pixels when it can, which is several times faster than SDL's blended fill).
+void DrawListRenderer::Fill(const SDL_FRect& r, SDL_Color colour) {
+  if (colour.a == 0) return;
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+  if (colour.a == 255) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  if (SDL_Surface* canvas = Canvas()) {
+    // Whole pixels as SDL's software fill takes them.
+    SDL_Rect at{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                std::max(static_cast<int>(r.h), 1)};
+    SDL_Rect all{0, 0, canvas->w, canvas->h}, clip;
+    if (SDL_IntersectRect(&at, &all, &clip))
+      BlendFill({static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(clip.y) * canvas->pitch +
+                     static_cast<size_t>(clip.x) * 4,
+                 canvas->pitch, clip.w, clip.h},
+                colour);
+    return;
+  }
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+bool DrawListRenderer::Changing(const std::string& image, const std::string& key) {
+  uint64_t& k = keyMisses_[key];
+  const bool again = k != 0 && k + 1 == frame_;  // the same size and tint as on the frame before
+  k = frame_;
+  Miss& m = misses_[image];
+  if (m.frame != frame_) {
+    m.before = m.frame != 0 && m.frame + 1 == frame_;
+    m.frame = frame_;
+  }
+  return m.before && !again;
 }
 
 // The part `part` (in the scaled picture's own pixels) of the picture scaled to
 // w x h and flipped, sampled bilinearly like a whole scaled copy.
-SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
-                                          int w, int h, int flip, const SDL_Rect& part) {
+const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image,
+                                                             const SDL_Rect& src, int w, int h, int flip,
+                                                             const SDL_Rect& part, const SDL_Point* direct,
+                                                             bool blends, bool* drawn) {
   std::string key = "P|" + c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
                     std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
                     std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip) + "|" +
@@ -115,58 +215,71 @@ SDL_Texture* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache
                     std::to_string(part.h);
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
-    return it->second.texture;
+    return &it->second;
   }
   const SDL_Surface* from = image.surface;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, from->format->format);
   if (!out) return nullptr;
-  const float sx = static_cast<float>(src.w) / w, sy = static_cast<float>(src.h) / h;
-  const auto* base = static_cast<const uint8_t*>(from->pixels);
-  // Source columns (and their weights) once for the whole part.
-  std::vector<int> x0s(static_cast<size_t>(part.w)), x1s(static_cast<size_t>(part.w));
-  std::vector<int> fxs(static_cast<size_t>(part.w));
-  for (int x = 0; x < part.w; ++x) {
-    int dx = part.x + x;
-    if (flip & SDL_FLIP_HORIZONTAL) dx = w - 1 - dx;
-    float u = std::clamp((dx + 0.5f) * sx - 0.5f, 0.f, static_cast<float>(src.w - 1));
-    int u0 = static_cast<int>(u);
-    x0s[x] = src.x + u0;
-    x1s[x] = src.x + std::min(u0 + 1, src.w - 1);
-    fxs[x] = static_cast<int>((u - u0) * 256);
-  }
-  for (int y = 0; y < part.h; ++y) {
-    int dy = part.y + y;
-    if (flip & SDL_FLIP_VERTICAL) dy = h - 1 - dy;
-    float v = std::clamp((dy + 0.5f) * sy - 0.5f, 0.f, static_cast<float>(src.h - 1));
-    int v0 = static_cast<int>(v);
-    const int fy = static_cast<int>((v - v0) * 256);
-    const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + v0) * from->pitch);
-    const auto* r1 =
-        reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + std::min(v0 + 1, src.h - 1)) * from->pitch);
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
-    for (int x = 0; x < part.w; ++x) {
-      const uint32_t a = r0[x0s[x]], b = r0[x1s[x]], cc = r1[x0s[x]], d = r1[x1s[x]];
-      const int fx = fxs[x];
-      uint32_t px = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        int top = static_cast<int>((a >> shift) & 255) * (256 - fx) + static_cast<int>((b >> shift) & 255) * fx;
-        int bottom = static_cast<int>((cc >> shift) & 255) * (256 - fx) + static_cast<int>((d >> shift) & 255) * fx;
-        px |= static_cast<uint32_t>(((top * (256 - fy) + bottom * fy) + 32768) >> 16) << shift;
+  std::vector<ScaleColumn> columns(static_cast<size_t>(part.w));
+  ScaleColumns(src, w, flip, part.x, part.w, columns.data());
+  for (int y = 0; y < part.h; ++y)
+    ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
+             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch));
+  // Changing every frame (the photo flying off): onto the canvas, no texture.
+  if (direct && from->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key)) {
+    bool done = blends && BlendOnCanvas(out, {0, 0, part.w, part.h}, direct->x, direct->y);
+    if (!blends)
+      if (SDL_Surface* canvas = Canvas()) {
+        SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);
+        SDL_Rect at{direct->x, direct->y, 0, 0};
+        SDL_BlitSurface(out, nullptr, canvas, &at);
+        done = true;
       }
-      row[x] = px;
+    if (done) {
+      SDL_FreeSurface(out);
+      *drawn = true;
+      return nullptr;
     }
   }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-  SDL_FreeSurface(out);
-  if (!t) return nullptr;
-  scaled_[key] = {t, frame_};
-  return t;
+  if (!t) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  Scaled& made = scaled_[key];
+  made = {t, frame_, 1, 0, out};
+  return &made;
+}
+
+// The picture to sample a turned sprite from: its raster, or a half (quarter...)
+// size copy of it when drawn at half its size or less, so that a small spinning
+// particle reads a few pixels, not a big picture's worth.
+const SDL_Surface* DrawListRenderer::Sampled(const std::string& image, const SDL_Surface* full, const DrawVertex v[4]) {
+  const float du = std::fabs(v[2].u - v[3].u), dv = std::fabs(v[0].v - v[3].v);
+  if (du < 1e-4f || dv < 1e-4f) return full;
+  const float w = Dist(v[3], v[2]) / du, h = Dist(v[3], v[0]) / dv;  // the whole picture's size as drawn
+  const SDL_Surface* from = full;
+  for (int level = 1; from->w >= 2 * w && from->h >= 2 * h && from->w >= 8 && from->h >= 8; ++level) {
+    const std::string key = image + "|" + std::to_string(full->w) + "x" + std::to_string(full->h) + "|" + std::to_string(level);
+    auto it = halves_.find(key);
+    if (it == halves_.end()) {
+      SDL_Surface* half = HalfSize(from);
+      if (!half) break;
+      it = halves_.emplace(key, Half{half, frame_}).first;
+    }
+    it->second.lastFrame = frame_;
+    from = it->second.surface;
+  }
+  return from;
 }
 
 // A turned sprite, drawn once into a texture of its screen box with SDL's (slow)
 // software triangles and then copied while it keeps its shape; a sprite that
 // only moves keeps its copy.
-SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at) {
+SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at,
+                                          const ImageCache::Entry* image, SDL_Color tint, bool* drawn,
+                                          SDL_Surface** pixels) {
+  *pixels = nullptr;
   float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
   for (int i = 1; i < 4; ++i) {
     x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
@@ -182,12 +295,76 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   DrawVertex local[4];
   for (int i = 0; i < 4; ++i) {
     local[i] = {std::round((v[i].x - at->x) * 4) / 4, std::round((v[i].y - at->y) * 4) / 4, v[i].u, v[i].v};
-    key += "|" + std::to_string(local[i].x) + "," + std::to_string(local[i].y) + "," + std::to_string(v[i].u) + "," +
-           std::to_string(v[i].v);
+    key += "|" + std::to_string(std::lround(local[i].x * 4)) + "," + std::to_string(std::lround(local[i].y * 4)) + "," +
+           std::to_string(std::lround(v[i].u * 1e6f)) + "," + std::to_string(std::lround(v[i].v * 1e6f));
   }
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastFrame = frame_;
     return it->second.texture;
+  }
+  // One that keeps turning (a swaying title, a rocking mascot) gets copies at
+  // angle steps of a fifth of a degree, its centre on a whole pixel, kept while it
+  // turns back and forth; past their budget it is drawn onto the canvas directly.
+  if (image && image->surface && image->surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      Changing(c.image, key)) {
+    constexpr float kStep = 0.2f * 3.14159265f / 180.f;
+    const float cx = (v[0].x + v[1].x + v[2].x + v[3].x) / 4, cy = (v[0].y + v[1].y + v[2].y + v[3].y) / 4;
+    const float angle = std::atan2(v[2].y - v[3].y, v[2].x - v[3].x);
+    const float turn = std::round(angle / kStep) * kStep - angle, cs = std::cos(turn), sn = std::sin(turn);
+    Corner q[4];
+    for (int i = 0; i < 4; ++i) {
+      const float dx = v[i].x - cx, dy = v[i].y - cy;
+      q[i] = {std::round(cx) + dx * cs - dy * sn, std::round(cy) + dx * sn + dy * cs, v[i].u, v[i].v};
+    }
+    float qx0 = q[0].x, qy0 = q[0].y, qx1 = q[0].x, qy1 = q[0].y;
+    for (auto& p : q) qx0 = std::min(qx0, p.x), qx1 = std::max(qx1, p.x), qy0 = std::min(qy0, p.y), qy1 = std::max(qy1, p.y);
+    SDL_Rect box{static_cast<int>(std::floor(qx0)), static_cast<int>(std::floor(qy0)), 0, 0};
+    box.w = static_cast<int>(std::ceil(qx1)) - box.x;
+    box.h = static_cast<int>(std::ceil(qy1)) - box.y;
+    std::string qkey = "Q|" + c.image + "|" + std::to_string(tw) + "x" + std::to_string(th);
+    for (auto& p : q) {
+      p.x -= static_cast<float>(box.x), p.y -= static_cast<float>(box.y);
+      qkey += "|" + std::to_string(std::lround(p.x * 4)) + "," + std::to_string(std::lround(p.y * 4)) + "," +
+              std::to_string(std::lround(p.u * 1e6f)) + "," + std::to_string(std::lround(p.v * 1e6f));
+    }
+    TurnCount& count = turns_[c.image];
+    if (auto it = scaled_.find(qkey); it != scaled_.end()) {
+      ++count.hits;
+      it->second.lastFrame = frame_;
+      *at = box;
+      *pixels = it->second.surface;
+      return it->second.texture;
+    }
+    const size_t bytes = static_cast<size_t>(box.w) * box.h * 4;  // twice: the texture and its pixels
+    // One a frame (a sprite that also changes shape must not make one every frame),
+    // and only while they come back: one that spins round and round is drawn directly.
+    if (box.w > 0 && box.h > 0 && turnedBytes_ + 2 * bytes <= kTurnedBudget && madeTurned_ != frame_ &&
+        count.made <= 2 * count.hits + 16) {
+      madeTurned_ = frame_;
+      ++count.made;
+      if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        BlendTurned(Sampled(c.image, image->surface, v), q, {255, 255, 255, 255},
+                    {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h}, true);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        if (!t) SDL_FreeSurface(s);
+        if (t) {
+          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+          scaled_[qkey] = {t, frame_, kTurnedKeep, 2 * bytes, s};
+          *pixels = s;
+          turnedBytes_ += bytes;
+          *at = box;
+          return t;
+        }
+      }
+    }
+    if (SDL_Surface* canvas = Canvas()) {
+      Corner corners[4];
+      for (int i = 0; i < 4; ++i) corners[i] = {v[i].x, v[i].y, v[i].u, v[i].v};
+      BlendTurned(Sampled(c.image, image->surface, v), corners, tint,
+                  {static_cast<uint8_t*>(canvas->pixels), canvas->pitch, canvas->w, canvas->h});
+      *drawn = true;
+      return nullptr;
+    }
   }
   SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at->w, at->h);
   if (!out) return nullptr;
@@ -203,7 +380,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, previous);
-  scaled_[key] = {out, frame_};
+  scaled_[key] = {out, frame_, 1, 0, nullptr};
   return out;
 }
 
@@ -214,9 +391,7 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
   if (!tex && Upright(v)) {
     float x0 = std::min(v[3].x, v[2].x), x1 = std::max(v[3].x, v[2].x);
     float y0 = std::min(v[3].y, v[0].y), y1 = std::max(v[3].y, v[0].y);
-    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(renderer_, &r);
+    Fill({x0, y0, x1 - x0, y1 - y0}, col);
     return;
   }
   if (image && image->uniform && Upright(v)) {
@@ -228,12 +403,7 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     if (r.w <= 0 || r.h <= 0) return;
     const uint32_t p = image->colour;
     auto mul = [](uint32_t channel, Uint8 by) { return static_cast<Uint8>((channel * by + 127) / 255); };
-    Uint8 a = mul((p >> 24) & 255, col.a);
-    if (a == 0) return;
-    SDL_SetRenderDrawColor(renderer_, mul((p >> 16) & 255, col.r), mul((p >> 8) & 255, col.g), mul(p & 255, col.b), a);
-    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(renderer_, &r);
-    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Fill(r, {mul((p >> 16) & 255, col.r), mul((p >> 8) & 255, col.g), mul(p & 255, col.b), mul((p >> 24) & 255, col.a)});
     return;
   }
   if (tex && Upright(v)) {
@@ -263,20 +433,58 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
       shown.w = std::min(w, viewW_ - static_cast<int>(dst.x)) - shown.x;
       shown.h = std::min(h, viewH_ - static_cast<int>(dst.y)) - shown.y;
       if (shown.w <= 0 || shown.h <= 0) return;
-      if ((w != src.w || h != src.h) && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
-        use = ScaledPart(c, *image, src, w, h, flip, shown);
-        if (!use) return;
+      SDL_Color mod = col;  // the tint SDL still multiplies in as it copies
+      const SDL_Surface* from = image->surface;  // the pixels of `use`
+      const bool sized = w != src.w || h != src.h;
+      const bool blends = !(image->opaque && col.a == 255);
+      // Only a picture larger than the screen is scaled in part: a smaller one sliding
+      // off (a curtain) keeps its whole copy, clipped as it is drawn.
+      if (sized && (w > viewW_ || h > viewH_) && static_cast<double>(shown.w) * shown.h < 0.75 * w * h) {
+        // Untinted, it may go straight onto the canvas when it changes every frame.
+        const SDL_Point at{static_cast<int>(dst.x) + shown.x, static_cast<int>(dst.y) + shown.y};
+        const bool white = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+        bool drawn = false;
+        const Scaled* part = ScaledPart(c, *image, src, w, h, flip, shown, white ? &at : nullptr, blends, &drawn);
+        if (!part) return;
+        use = part->texture, from = part->surface;
         dst = {dst.x + shown.x, dst.y + shown.y, static_cast<float>(shown.w), static_cast<float>(shown.h)};
         src = {0, 0, shown.w, shown.h};
-      } else if (w != src.w || h != src.h || flip) {
-        use = ScaledCopy(c, *image, src, w, h, flip);
-        if (!use) return;
+      } else if (sized || flip || col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255) {
+        // A copy at this size with the tint in it, unless the sprite changes every frame
+        // (a pulsing button, a fading puff): then it is scaled and tinted into pixels
+        // blended straight onto the canvas instead of into a texture used once.
+        const std::string key = CopyKey(c, *image, src, w, h, flip, col);
+        auto it = scaled_.find(key);
+        const Scaled* copy = it != scaled_.end() ? &it->second : nullptr;
+        if (copy) it->second.lastFrame = frame_;
+        if (!copy && image->surface->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key) &&
+            Canvas()) {
+          if (SDL_Surface* scaled = ScaledSurface(*image, src, w, h, flip, col)) {
+            const int x = static_cast<int>(dst.x) + shown.x, y = static_cast<int>(dst.y) + shown.y;
+            if (!blends || !BlendOnCanvas(scaled, shown, x, y)) {
+              SDL_SetSurfaceBlendMode(scaled, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+              SDL_Rect part = shown, at{x, y, 0, 0};
+              SDL_BlitSurface(scaled, &part, Canvas(), &at);
+            }
+            SDL_FreeSurface(scaled);
+          }
+          return;
+        }
+        if (!copy) copy = ScaledCopy(key, *image, src, w, h, flip, col);
+        if (!copy) return;
+        use = copy->texture, from = copy->surface;
         src = {0, 0, w, h};
+        mod = {255, 255, 255, 255};
       }
+      // Blended, unscaled and untinted: onto the canvas, faster than SDL blends.
+      if (blends && from && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255 &&
+          static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h &&
+          BlendOnCanvas(from, src, static_cast<int>(dst.x), static_cast<int>(dst.y)))
+        return;
       // Opaque pictures are copied, not blended: the full-screen background costs a copy.
       SDL_SetTextureBlendMode(use, image->opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(use, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(use, col.a);
+      SDL_SetTextureColorMod(use, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(use, mod.a);
       SDL_RenderCopyF(renderer_, use, &src, &dst);
       SDL_SetTextureColorMod(use, 255, 255, 255);
       SDL_SetTextureAlphaMod(use, 255);
@@ -320,7 +528,13 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
   }
   if (software_ && tex && image) {
     SDL_Rect at;
-    if (SDL_Texture* turned = TurnedCopy(c, tex, v, &at)) {
+    bool drawn = false;
+    SDL_Surface* pixels = nullptr;
+    SDL_Texture* turned = TurnedCopy(c, tex, v, &at, image, col, &drawn, &pixels);
+    if (drawn) return;
+    if (turned && pixels && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 && BlendOnCanvas(pixels, {0, 0, at.w, at.h}, at.x, at.y))
+      return;
+    if (turned) {
       SDL_SetTextureColorMod(turned, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(turned, col.a);
       SDL_RenderCopy(renderer_, turned, nullptr, &at);
@@ -375,6 +589,15 @@ void DrawListRenderer::DrawText(const DrawCommand& c) {
     DrawQuad(c, r.texture, q);
     return;
   }
+  if (r.surface && !Upright(q) && !QuarterTurned(q))
+    if (SDL_Surface* canvas = Canvas()) {
+      // Turned (the swaying title): SDL's software triangles are far slower than this.
+      Corner corners[4];
+      for (int i = 0; i < 4; ++i) corners[i] = {q[i].x, q[i].y, q[i].u, q[i].v};
+      BlendTurned(r.surface, corners, {255, 255, 255, ToSdl(c.color).a},
+                  {static_cast<uint8_t*>(canvas->pixels), canvas->pitch, canvas->w, canvas->h});
+      return;
+    }
   DrawCommand white = c;
   white.color = {1, 1, 1, c.color.a};
   DrawQuad(white, r.texture, q);
@@ -487,9 +710,27 @@ void DrawListRenderer::EndFrame() {
   images_.EndFrame();
   text_.EndFrame();
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (frame_ - it->second.lastFrame > 1) {
+    if (frame_ - it->second.lastFrame > it->second.keep) {
+      turnedBytes_ -= it->second.bytes;
       SDL_DestroyTexture(it->second.texture);
+      SDL_FreeSurface(it->second.surface);
       it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = misses_.begin(); it != misses_.end();) {
+    if (frame_ - it->second.frame > 1) it = misses_.erase(it);
+    else ++it;
+  }
+  for (auto it = keyMisses_.begin(); it != keyMisses_.end();) {
+    if (frame_ - it->second > 1) it = keyMisses_.erase(it);
+    else ++it;
+  }
+  for (auto it = halves_.begin(); it != halves_.end();) {
+    if (frame_ - it->second.lastFrame > 120) {
+      SDL_FreeSurface(it->second.surface);
+      it = halves_.erase(it);
     } else {
       ++it;
     }

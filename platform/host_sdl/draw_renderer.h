@@ -31,17 +31,42 @@ class DrawListRenderer {
   // Call once a frame after drawing: lets the caches drop what went unused.
   void EndFrame();
 
+  // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into
+  // (a window's software renderer finds its window's surface itself). Fills at part
+  // alpha and sprites that change every frame are then blended into it directly.
+  void SetCanvas(SDL_Surface* canvas) { canvas_ = canvas; }
+
   ImageCache& images() { return images_; }
   SDL_Renderer* sdl() const { return renderer_; }
 
  private:
   void DrawQuad(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4],
                 const ImageCache::Entry* image = nullptr);
-  SDL_Texture* ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
-                          int flip, const SDL_Rect& part);
-  SDL_Texture* TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at);
-  SDL_Texture* ScaledCopy(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
-                          int flip);
+  struct Scaled;
+  // The part `part` of the picture scaled to w x h; with `direct`, one that changes
+  // every frame is drawn onto the canvas there instead (*drawn, null returned).
+  const Scaled* ScaledPart(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+                           int flip, const SDL_Rect& part, const SDL_Point* direct, bool blends, bool* drawn);
+  // A turned sprite's copy in its screen box `at`; null and *drawn when it was drawn
+  // onto the canvas directly instead.
+  SDL_Texture* TurnedCopy(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4], SDL_Rect* at,
+                          const ImageCache::Entry* image, SDL_Color tint, bool* drawn, SDL_Surface** pixels);
+  // Blends the part `src` of `from` unscaled onto the canvas at x, y (clipped);
+  // false when there is no canvas to write into.
+  bool BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& src, int x, int y);
+  static std::string CopyKey(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+                             int flip, SDL_Color tint);
+  SDL_Surface* ScaledSurface(const ImageCache::Entry& image, const SDL_Rect& src, int w, int h, int flip,
+                             SDL_Color tint);
+  const Scaled* ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
+                          int flip, SDL_Color tint);
+  // The surface being drawn into when its pixels may be written directly (SDL's
+  // queued drawing done first), else null.
+  SDL_Surface* Canvas();
+  void Fill(const SDL_FRect& r, SDL_Color colour);
+  // Called when `image` has no copy of the size and tint `key` on this frame:
+  // whether it is changing (pulsing, fading), needing new copies frame after frame.
+  bool Changing(const std::string& image, const std::string& key);
   void DrawText(const DrawCommand& c);
   bool CoversScreen(const DrawCommand& c, const DrawList& list);
   void DrawMasked(const DrawCommand& c);
@@ -68,8 +93,40 @@ class DrawListRenderer {
   struct Scaled {
     SDL_Texture* texture;
     uint64_t lastFrame;
+    uint64_t keep = 1;  // frames kept unused
+    size_t bytes = 0;   // counted against kTurnedBudget
+    SDL_Surface* surface = nullptr;  // the same pixels, to blend onto the canvas
   };
+  // Copies of turning sprites at angle steps: kept for a few seconds unused, within a budget.
+  static constexpr uint64_t kTurnedKeep = 300;
+  static constexpr size_t kTurnedBudget = size_t(96) << 20;
+  size_t turnedBytes_ = 0;
+  struct TurnCount {
+    uint64_t made = 0, hits = 0;  // copies at angle steps made, and drawn again
+  };
+  std::map<std::string, TurnCount> turns_;
+  uint64_t madeTurned_ = 0;
   std::map<std::string, Scaled> scaled_;
+  struct Miss {
+    uint64_t frame = 0;
+    bool before = false;
+  };
+  std::map<std::string, Miss> misses_;
+  const SDL_Surface* Sampled(const std::string& image, const SDL_Surface* full, const DrawVertex v[4]);
+  struct Half {
+    SDL_Surface* surface;
+    uint64_t lastFrame;
+  };
+  std::map<std::string, Half> halves_;  // rasters at half size, quarter size... for turned sprites
+  std::map<std::string, uint64_t> keyMisses_;
+  SDL_Surface* canvas_ = nullptr;
+  // Texts whose size changes every frame are rendered at a few sizes and scaled.
+  struct TextSize {
+    uint64_t frame = 0;
+    float line = 0;
+    bool changing = false;
+  };
+  std::map<std::string, TextSize> textSizes_;
   std::vector<int> gridIndices_;
   std::vector<ImageCache::Want> wanted_;
 };

@@ -49,6 +49,7 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   renderer_ = std::make_unique<DrawListRenderer>(sdlRenderer_, assetsRoot);
+  if (canvas_) renderer_->SetCanvas(canvas_);
   if (window_) {
     // The application icon, as the desktop's menu shows it.
     if (SDL_Surface* icon = renderer_->images().Rasterise("common/app_icon.svg", 64, 64)) {

@@ -53,7 +53,10 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& 
 }
 
 TextRenderer::~TextRenderer() {
-  for (auto& [k, e] : texts_) SDL_DestroyTexture(e.r.texture);
+  for (auto& [k, e] : texts_) {
+    SDL_DestroyTexture(e.r.texture);
+    SDL_FreeSurface(e.r.surface);
+  }
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
   if (ttfStarted_) TTF_Quit();
 }
@@ -93,8 +96,12 @@ TextRenderer::Rendered TextRenderer::Get(const std::string& text, float linePixe
   r.texture = SDL_CreateTextureFromSurface(renderer_, s);
   r.w = s->w;
   r.h = s->h;
-  SDL_FreeSurface(s);
-  if (!r.texture) return {};
+  if (!r.texture) {
+    SDL_FreeSurface(s);
+    return {};
+  }
+  if (keepSurfaces && s->format->format == SDL_PIXELFORMAT_ARGB8888) r.surface = s;
+  else SDL_FreeSurface(s);
   SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
   texts_[key] = {r, frame_};
@@ -107,6 +114,7 @@ void TextRenderer::EndFrame() {
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUse > 512) {
       SDL_DestroyTexture(it->second.r.texture);
+      SDL_FreeSurface(it->second.r.surface);
       it = texts_.erase(it);
     } else {
       ++it;

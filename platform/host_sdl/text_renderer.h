@@ -29,7 +29,10 @@ class TextRenderer {
   struct Rendered {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    SDL_Surface* surface = nullptr;  // its pixels (ARGB8888), when keepSurfaces
   };
+  // Keeps each text's pixels too, for software drawing that turns it itself.
+  bool keepSurfaces = false;
   // `text` with lines `linePixels` high, wrapped at wrapWidth pixels (0: only at
   // newlines), lines aligned as asked. No texture when there is no font.
   // Rendered in `tint` (its alpha unused): a tinted text then needs no tinting
