@@ -180,6 +180,10 @@ int RunGame(const Options& opt, const char* argv0) {
 
   std::string scene = opt.scene;
   if (scene.empty()) scene = e.assets.Exists("scenes/1.MainMenu.json") ? "1.MainMenu" : "Demo";
+  // Pictures are prepared ahead only when every frame is drawn; the first scene's
+  // are read on the worker threads while it loads.
+  sdl.renderer().images().prepareAhead = !opt.headless || !opt.frameTimes.empty();
+  e.PrepareScene(scene);
   int status = 0;
   if (!e.SceneExists(scene)) {
     Say("no scene \"" + scene + "\" in assets/scenes/scenes.json");
@@ -191,6 +195,7 @@ int RunGame(const Options& opt, const char* argv0) {
     Say("cannot start scene \"" + scene + "\"");
     status = 1;
   }
+  sdl.renderer().images().FinishPrepared();
 
   std::unique_ptr<AutoPlayer> player;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);

@@ -110,6 +110,12 @@ void Engine::LoadScene(const std::string& name, LoadMode mode) {
     return;
   }
   pending_.push_back({name, mode});
+  PrepareScene(name);  // a frame's start, when nobody said so earlier
+}
+
+void Engine::PrepareScene(const std::string& name) {
+  if (!host.prepareScene || !SceneExists(name)) return;
+  host.prepareScene(name, [this, name] { return SceneLoader(*this).Pictures(name, Camera::screenHeight); });
 }
 
 bool Engine::LoadSceneNow(const std::string& name, LoadMode mode, std::string* error) {
@@ -140,6 +146,7 @@ bool Engine::DoLoad(const std::string& name, LoadMode mode, std::string* error) 
   }
   loaded_.push_back({id, name});
   trace.Emit("scene_loaded", {{"name", name}, {"mode", mode == LoadMode::Single ? "single" : "additive"}});
+  if (host.sceneLoaded) host.sceneLoaded(name, mode == LoadMode::Additive);
   // Wake the new scene's objects once the whole tree is built and bound.
   std::vector<SceneObject*> roots;
   for (auto* r0 : world.roots())

@@ -99,6 +99,9 @@ class Engine {
   void LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
   // Synchronous load: takes effect now (the back key's load). False with a logged error on failure.
   bool LoadSceneNow(const std::string& name, LoadMode mode = LoadMode::Single, std::string* error = nullptr);
+  // Says which scene comes next, ahead of loading it (while a curtain or fader
+  // closes), so the host can get its pictures ready. Loading needs no such word.
+  void PrepareScene(const std::string& name);
   const std::vector<LoadedScene>& loadedScenes() const { return loaded_; }
   bool IsLoaded(const std::string& name) const;
   int activeSceneId() const { return loaded_.empty() ? -1 : loaded_.front().id; }

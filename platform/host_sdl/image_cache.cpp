@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +30,22 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path spritesRoot
     maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
   if (maxTexture_ <= 0) maxTexture_ = 4096;
   maxTexture_ = std::min(maxTexture_, 8192);
+  for (Uint32 f : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24})
+    if (SDL_PixelFormat* held = SDL_AllocFormat(f)) formats_.push_back(held);
 }
 
-ImageCache::~ImageCache() { Clear(); }
+ImageCache::~ImageCache() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+  // Pictures made and never collected.
+  for (auto& [key, job] : inFlight_) SDL_FreeSurface(job->made.surface);
+  Clear();
+  for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
+}
 
 void ImageCache::Clear() {
   for (auto& [name, list] : entries_)
@@ -49,6 +63,22 @@ int ImageCache::Bucket(float pixels) {
   if (!(pixels > 4)) return 4;
   float k = std::ceil(std::log2(pixels) * 4.f - 1e-4f);
   return static_cast<int>(std::ceil(std::exp2(k / 4.f)));
+}
+
+void ImageCache::InBands(int rows, const std::function<void(int, int)>& fn) {
+  // Small pictures are not worth a thread.
+  const int bands = rows < 256 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+  std::vector<std::thread> helpers;
+  auto band = [&](int i) { fn(rows * i / bands, rows * (i + 1) / bands); };
+  for (int i = 1; i < bands; ++i) {
+    try {
+      helpers.emplace_back(band, i);
+    } catch (const std::system_error&) {
+      band(i);
+    }
+  }
+  band(0);
+  for (auto& t : helpers) t.join();
 }
 
 namespace {
@@ -218,14 +248,31 @@ void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8
     }
     entries_.erase(old);
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  // Straight into the texture's format, looked over on the way (a photo is large).
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                rgba.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+  Made m;
+  m.surface = s;
+  m.w = w;
+  m.h = h;
+  std::atomic<bool> opaque{true};
+  InBands(h, [&](int y0, int y1) {
+    uint32_t alpha = 0xff;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* from = rgba.data() + static_cast<size_t>(y) * w * 4;
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+      for (int x = 0; x < w; ++x, from += 4) {
+        row[x] = uint32_t(from[3]) << 24 | uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | from[2];
+        alpha &= from[3];
+      }
+    }
+    if (alpha != 0xff) opaque = false;
+  });
+  m.opaque = opaque;
+  m.colour = *static_cast<const uint32_t*>(s->pixels);
   failed_.erase(name);
   files_[name] = std::string();  // known, and not a vector image
-  Insert(name, s);
+  Place(name, m);
 }
 
 const std::string* ImageCache::FileBytes(const std::string& image) {
@@ -393,6 +440,16 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
     return plan.hit;
   }
   if (failed_.count(image)) return nullptr;
+  // On its way already (prepared ahead): waited for, not made twice.
+  auto going = inFlight_.find(image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h));
+  if (going != inFlight_.end()) {
+    auto job = going->second;
+    Wait(job);
+    Finish(job);
+    plan = PlanFor(image, w, h);
+    if (plan.hit) plan.hit->lastUse = frame_;
+    return plan.hit;
+  }
   SDL_Surface* rgba = LoadKept(diskCache, hash_[image], plan.w, plan.h);
   if (!rgba) {
     rgba = Rasterise(image, plan.w, plan.h);
@@ -401,67 +458,213 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
   return rgba ? Insert(image, rgba) : nullptr;
 }
 
-void ImageCache::Prefetch(const std::vector<Want>& wanted) {
-  struct Job {
-    const std::string* image;
-    const std::string* bytes;
-    uint64_t hash;
-    int w, h;
-    SDL_Surface* out = nullptr;
-    std::string error;
-  };
-  std::vector<Job> jobs;
-  std::set<std::string> queued;
-  for (auto& want : wanted) {
-    Plan plan = PlanFor(*want.image, want.w, want.h);
-    if (plan.hit || failed_.count(*want.image)) continue;
-    std::string key = *want.image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
-    if (queued.insert(key).second) jobs.push_back({want.image, &files_[*want.image], hash_[*want.image], plan.w, plan.h, nullptr, {}});
+void ImageCache::Run(Job& j) {
+  SDL_Surface* s = LoadKept(j.kept, j.hash, j.w, j.h);
+  if (!s) {
+    s = Decode(*j.bytes, j.vector, j.w, j.h, &j.error);
+    if (s) StoreKept(j.kept, j.hash, j.w, j.h, s);
   }
-  if (jobs.size() < 2) return;  // one image: Lookup does it as well
-  const std::filesystem::path kept = diskCache;
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      Job& j = jobs[i];
-      if (!(j.out = LoadKept(kept, j.hash, j.w, j.h))) {
-        j.out = Decode(*j.bytes, IsVector(*j.image), j.w, j.h, &j.error);
-        if (j.out) StoreKept(kept, j.hash, j.w, j.h, j.out);
-      }
-      // Converted here too, not on the game's thread.
-      if (SDL_Surface* argb = j.out ? SDL_ConvertSurfaceFormat(j.out, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
-        SDL_FreeSurface(j.out);
-        j.out = argb;
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < std::min<size_t>(threads, jobs.size()); ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
-  for (auto& j : jobs) {
-    if (j.out) {
-      Insert(*j.image, j.out);
-    } else if (!failed_.count(*j.image)) {
-      failed_.insert(*j.image);
-      LogError("assets/sprites/" + *j.image + ": cannot decode the image: " + j.error);
-    }
+  // Converted and looked over here too, not on the game's thread.
+  if (s) j.made = Analyse(s, j.vector, false, j.kept, j.hash);
+  if (s && !j.made.surface) j.error = SDL_GetError();
+}
+
+void ImageCache::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    auto job = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    Run(*job);
+    lock.lock();
+    job->done = true;
+    doneCv_.notify_all();
   }
 }
 
-const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba, bool oneColour) {
-  // ARGB8888 is what renderers (the software one above all) blit fastest.
-  SDL_Surface* s = rgba;
-  if (rgba->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(rgba);
+std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, const Plan& plan, bool urgent) {
+  std::string key = image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
+  if (auto it = inFlight_.find(key); it != inFlight_.end()) {
+    if (urgent) {
+      // Asked for by the frame now: to the front of the queue if it waits there.
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto at = std::find(queue_.begin(), queue_.end(), it->second);
+      if (at != queue_.end()) {
+        queue_.erase(at);
+        queue_.push_front(it->second);
+      }
+    }
+    return it->second;
   }
-  if (!s) return nullptr;
-  if (IsVector(image) && aspect_[image] <= 0 && s->h > 0) aspect_[image] = static_cast<float>(s->w) / s->h;
+  auto job = std::make_shared<Job>();
+  job->key = key;
+  job->image = image;
+  job->bytes = std::make_shared<const std::string>(files_[image]);
+  job->vector = IsVector(image);
+  job->hash = hash_[image];
+  job->w = plan.w;
+  job->h = plan.h;
+  job->kept = diskCache;
+  inFlight_[key] = job;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (urgent) queue_.push_front(job);
+    else queue_.push_back(job);
+    if (workers_.empty()) {
+      unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+      try {
+        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { WorkerLoop(); });
+      } catch (const std::system_error&) {
+        // No threads to be had: the game's thread does the jobs while it waits.
+      }
+    }
+  }
+  wake_.notify_one();
+  return job;
+}
+
+void ImageCache::Wait(const std::shared_ptr<Job>& job) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!job->done) {
+    // The game's thread lends a hand rather than sit idle.
+    if (!queue_.empty()) {
+      auto next = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      Run(*next);
+      lock.lock();
+      next->done = true;
+      doneCv_.notify_all();
+      continue;
+    }
+    doneCv_.wait(lock);
+  }
+}
+
+void ImageCache::Finish(const std::shared_ptr<Job>& job) {
+  auto it = inFlight_.find(job->key);
+  if (it == inFlight_.end() || it->second != job) return;  // finished already
+  inFlight_.erase(it);
+  if (job->made.surface) {
+    Place(job->image, job->made);
+  } else if (!failed_.count(job->image)) {
+    failed_.insert(job->image);
+    LogError("assets/sprites/" + job->image + ": cannot decode the image: " + job->error);
+  }
+  job->made.surface = nullptr;
+}
+
+void ImageCache::Prefetch(const std::vector<Want>& wanted) {
+  std::vector<std::shared_ptr<Job>> need;
+  for (auto& want : wanted) {
+    NoteWant(*want.image, want.w, want.h);
+    Plan plan = PlanFor(*want.image, want.w, want.h);
+    if (plan.hit || failed_.count(*want.image)) continue;
+    auto job = Submit(*want.image, plan, true);
+    if (std::find(need.begin(), need.end(), job) == need.end()) need.push_back(job);
+  }
+  for (auto& job : need) Wait(job);
+  for (auto& job : need) Finish(job);
+}
+
+void ImageCache::PrepareAhead(const std::vector<Wish>& wishes) {
+  if (!prepareAhead) return;
+  for (auto& wish : wishes) {
+    Plan plan = PlanFor(wish.image, wish.w, wish.h);
+    if (plan.hit || failed_.count(wish.image)) continue;
+    bool known = inFlight_.count(wish.image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h)) > 0;
+    auto job = Submit(wish.image, plan, false);
+    if (!known) ahead_.push_back(job);
+  }
+}
+
+void ImageCache::Collect(double budgetMs) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  size_t i = 0;
+  for (; i < ahead_.size(); ++i) {
+    if (budgetMs >= 0 && static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs >= budgetMs) break;
+    bool done;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done = ahead_[i]->done;
+    }
+    if (!done) {
+      if (budgetMs >= 0) break;  // the rest later, in the order asked
+      Wait(ahead_[i]);
+    }
+    Finish(ahead_[i]);
+  }
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void ImageCache::FinishPrepared() { Collect(-1); }
+
+namespace {
+
+// What a scene draws, kept for a screen size: "SSWANT01", then a line a picture
+// with its drawn width, height and name.
+constexpr char kWantMagic[] = "SSWANT01";
+
+}  // namespace
+
+std::filesystem::path ImageCache::SceneFile(const std::string& scene) const {
+  std::string name;
+  for (char ch : scene) name += (std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_') ? ch : '-';
+  return diskCache / ("scene_" + name + "_" + std::to_string(screenW_) + "x" + std::to_string(screenH_) + ".wants");
+}
+
+void ImageCache::SceneStarted(const std::string& scene, bool additive) {
+  // A scene on top of another: what the screen showed already is the other's.
+  if (additive) drawnBefore_ = drawnLast_;
+  else drawnBefore_.clear();
+  noting_ = scene;
+  notingFrames_ = 0;
+  noted_.clear();
+  notedKeys_.clear();
+}
+
+void ImageCache::NoteWant(const std::string& image, float w, float h) {
+  drawnNow_.insert(image);
+  if (noting_.empty() || drawnBefore_.count(image) || image.compare(0, 4, "mem:") == 0) return;
+  std::string key = image + "|" + std::to_string(Bucket(w)) + "x" + std::to_string(Bucket(h));
+  if (notedKeys_.insert(key).second) noted_.push_back({image, w, h});
+}
+
+bool ImageCache::PrepareScene(const std::string& scene) {
+  if (!prepareAhead) return true;  // nothing to prepare, nor to list instead
+  if (diskCache.empty() || screenW_ <= 0 || screenH_ <= 0) return false;
+  std::ifstream in(SceneFile(scene));
+  std::string line;
+  if (!in || !std::getline(in, line) || line != kWantMagic) return false;
+  std::vector<Wish> wishes;
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    Wish wish;
+    if (!(row >> wish.w >> wish.h) || !(wish.w > 0 && wish.h > 0 && wish.w < 1e5f && wish.h < 1e5f)) continue;
+    row.get();
+    std::getline(row, wish.image);
+    if (!wish.image.empty()) wishes.push_back(std::move(wish));
+  }
+  PrepareAhead(wishes);
+  return !wishes.empty();
+}
+
+ImageCache::Made ImageCache::Analyse(SDL_Surface* rgba, bool vector, bool oneColour, const std::filesystem::path& disk,
+                                     uint64_t hash) {
+  // ARGB8888 is what renderers (the software one above all) blit fastest. The
+  // decoder's surfaces are RGBA32; the format record is not read off the game's
+  // thread (see StoreKept), so every surface is converted.
+  Made m;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(rgba);
+  if (!s) return m;
+  m.w = s->w;
+  m.h = s->h;
   bool opaque = true, uniform = true;
   uint32_t first = 0;
-  SDL_LockSurface(s);
   if (s->w > 0 && s->h > 0) first = *static_cast<const uint32_t*>(s->pixels);
   for (int y = 0; y < s->h && (opaque || uniform); ++y) {
     const uint32_t* row =
@@ -471,23 +674,38 @@ const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surfac
       if (row[x] != first) uniform = false;
     }
   }
-  SDL_UnlockSurface(s);
   // Told so, or seen at a size where any detail of the drawing would show.
-  uniform = uniform && IsVector(image) && (oneColour || (s->w >= 32 && s->h >= 32));
+  uniform = uniform && vector && (oneColour || (s->w >= 32 && s->h >= 32));
   if (uniform && (s->w > 4 || s->h > 4)) {
     // One colour: a tiny copy draws the same at any size, and the colour is kept.
     if (SDL_Surface* small = ColourSurface(first)) {
       SDL_FreeSurface(s);
       s = small;
     }
-    if (!diskCache.empty()) {
+    if (!disk.empty()) {
       std::string head(kPixMagic, 8);
-      WriteWhole(ColourFile(diskCache, hash_[image]), head, &first, 4);
+      WriteWhole(ColourFile(disk, hash), head, &first, 4);
     }
   }
+  m.surface = s;
+  m.opaque = opaque;
+  m.uniform = uniform;
+  m.colour = first;
+  return m;
+}
+
+const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba, bool oneColour) {
+  Made m = Analyse(rgba, IsVector(image), oneColour, diskCache, IsVector(image) ? hash_[image] : 0);
+  if (!m.surface) return nullptr;
+  return Place(image, m);
+}
+
+const ImageCache::Entry* ImageCache::Place(const std::string& image, const Made& m) {
+  SDL_Surface* s = m.surface;
+  if (IsVector(image) && aspect_[image] <= 0 && m.h > 0) aspect_[image] = static_cast<float>(m.w) / m.h;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
   Entry e{t, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4 * (keepSurfaces ? 2 : 1), frame_,
-          keepSurfaces ? s : nullptr, opaque, uniform, first};
+          keepSurfaces ? s : nullptr, m.opaque, m.uniform, m.colour};
   if (!keepSurfaces) SDL_FreeSurface(s);
   if (!t) {
     SDL_FreeSurface(e.surface);
@@ -504,6 +722,20 @@ const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surfac
 }
 
 void ImageCache::EndFrame() {
+  drawnLast_.swap(drawnNow_);
+  drawnNow_.clear();
+  // Pictures prepared ahead become textures a few milliseconds' worth a frame.
+  if (!ahead_.empty()) Collect(kUploadMs);
+  if (!noting_.empty() && ++notingFrames_ >= kNotedFrames) {
+    if (!diskCache.empty() && screenW_ > 0 && screenH_ > 0) {
+      std::ostringstream out;
+      out << kWantMagic << "\n";
+      for (auto& wish : noted_) out << wish.w << " " << wish.h << " " << wish.image << "\n";
+      std::string text = out.str();
+      WriteWhole(SceneFile(noting_), text, nullptr, 0);
+    }
+    noting_.clear();
+  }
   if (bytes_ > kBudgetBytes) Evict();
 }
 

@@ -9,11 +9,17 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ss::host {
@@ -45,13 +51,38 @@ class ImageCache {
   // Thread-safe: decodes a file's bytes (SVG rasterised at w x h, else PNG or JPEG at
   // its own size) into an RGBA32 surface, or says why not.
   static SDL_Surface* Decode(const std::string& bytes, bool vector, int w, int h, std::string* error);
-  // Rasterises, on several threads, every image of `wanted` (image, w, h) that is
-  // not cached yet, so a new scene's first frame does not draw them one by one.
+  // Rasterises, on the worker threads, every image of `wanted` (image, w, h) that is
+  // not cached yet, and waits for them, so a new scene's first frame does not draw
+  // them one by one. A picture already on its way (prepared ahead) is waited for,
+  // not made twice.
   struct Want {
     const std::string* image;
     float w, h;
   };
   void Prefetch(const std::vector<Want>& wanted);
+  // Starts reading or rasterising pictures on the worker threads without waiting:
+  // they become textures as they arrive (a few milliseconds' worth at each
+  // EndFrame) or when a frame asks for them.
+  struct Wish {
+    std::string image;
+    float w, h;
+  };
+  void PrepareAhead(const std::vector<Wish>& wishes);
+  // Off when frames are not drawn one after the other (a headless run that only
+  // captures a frame or two): nothing is prepared ahead then.
+  bool prepareAhead = true;
+  // Waits for every picture prepared ahead and makes it a texture (start-up).
+  void FinishPrepared();
+  // What a scene draws in its first frames is remembered in the disk cache (for
+  // this screen size), so the next time the scene is coming its pictures can be
+  // prepared while the one before it closes. SceneStarted begins the noting; a scene
+  // added on top of others leaves out what was on show before it came (theirs).
+  void SceneStarted(const std::string& scene, bool additive = false);
+  // Prepares ahead the pictures remembered for `scene`; false when none are known
+  // (true when nothing is prepared ahead at all).
+  bool PrepareScene(const std::string& scene);
+  void SetScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
+  size_t preparing() const { return inFlight_.size(); }  // pictures prepared ahead, not yet textures
   bool keepSurfaces = false;
   // The folder of rasterised pixels kept between runs; empty keeps none.
   std::filesystem::path diskCache;
@@ -68,6 +99,9 @@ class ImageCache {
   uint64_t memoryVersion() const { return memoryVersion_; }  // counts SetMemoryImage calls
   size_t textureBytes() const { return bytes_; }
   static int Bucket(float pixels);  // the rasterising size for a drawn size
+  // Runs fn(first, end) over bands of rows [0, rows) on a few threads at once and
+  // waits for them (a large picture the game waits for, such as the photo).
+  static void InBands(int rows, const std::function<void(int, int)>& fn);
 
  private:
   struct Plan {
@@ -75,7 +109,38 @@ class ImageCache {
     int w = 0, h = 0;  // the size to rasterise at on a miss
   };
   Plan PlanFor(const std::string& image, float w, float h);
+  // A decoded picture ready to become a texture: ARGB8888 pixels (a tiny one for one
+  // colour) and what was seen in them. Made on any thread.
+  struct Made {
+    SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;  // the picture's own size (before a one-colour picture shrinks)
+    bool opaque = false, uniform = false;
+    uint32_t colour = 0;
+  };
+  static Made Analyse(SDL_Surface* rgba, bool vector, bool oneColour, const std::filesystem::path& disk,
+                      uint64_t hash);
   const Entry* Insert(const std::string& image, SDL_Surface* rgba, bool oneColour = false);
+  const Entry* Place(const std::string& image, const Made& made);
+  // The worker threads and their jobs: read from the disk cache or rasterise, then analyse.
+  struct Job {
+    std::string key, image;
+    std::shared_ptr<const std::string> bytes;
+    bool vector = false;
+    uint64_t hash = 0;
+    int w = 0, h = 0;
+    std::filesystem::path kept;
+    Made made;
+    std::string error;
+    bool done = false;  // under mutex_
+  };
+  std::shared_ptr<Job> Submit(const std::string& image, const Plan& plan, bool urgent);
+  static void Run(Job& job);
+  void WorkerLoop();
+  void Wait(const std::shared_ptr<Job>& job);
+  void Finish(const std::shared_ptr<Job>& job);  // the job's picture becomes a texture (or its error a log line)
+  void Collect(double budgetMs);
+  void NoteWant(const std::string& image, float w, float h);
+  std::filesystem::path SceneFile(const std::string& scene) const;
   const std::string* FileBytes(const std::string& image);
   static bool IsVector(const std::string& image);
   void Evict();
@@ -92,6 +157,27 @@ class ImageCache {
   uint64_t frame_ = 0;
   uint64_t memoryVersion_ = 0;
   static constexpr size_t kBudgetBytes = size_t(320) << 20;
+
+  // SDL shares one record per pixel format between all surfaces, counted behind a
+  // lock the thread checker cannot see; held here for the formats the workers use,
+  // a worker never frees one that another is taking.
+  std::vector<SDL_PixelFormat*> formats_;
+  std::mutex mutex_;
+  std::condition_variable wake_, doneCv_;
+  std::deque<std::shared_ptr<Job>> queue_;  // under mutex_
+  bool stop_ = false;                        // under mutex_
+  std::vector<std::thread> workers_;
+  std::map<std::string, std::shared_ptr<Job>> inFlight_;  // game thread only: by image and size
+  std::vector<std::shared_ptr<Job>> ahead_;               // prepared ahead, in the order asked
+  // The scene being noted and what it drew.
+  std::string noting_;
+  int notingFrames_ = 0;
+  std::vector<Wish> noted_;
+  std::set<std::string> notedKeys_;
+  std::set<std::string> drawnNow_, drawnLast_, drawnBefore_;  // images drawn this frame, the last, before the scene
+  int screenW_ = 0, screenH_ = 0;
+  static constexpr int kNotedFrames = 30;
+  static constexpr double kUploadMs = 4;  // textures made of pictures prepared ahead, a frame
 };
 
 }  // namespace ss::host

@@ -1,6 +1,8 @@
 // Window, events and presentation.
 #include "platform/host_sdl/sdl_host.h"
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/render/camera.h"
@@ -85,6 +87,7 @@ void SdlHost::UpdateScreenSize() {
   view_ = FitView(pixelW_, pixelH_);
   Camera::screenWidth = view_.width;
   Camera::screenHeight = view_.height;
+  if (renderer_) renderer_->images().SetScreenSize(view_.width, view_.height);
 }
 
 Vec2 SdlHost::ToScreen(float wx, float wy) const {
@@ -182,6 +185,46 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
 
 namespace {
 
+// Rows [y0, y1) of `from` (fw x fh RGBA) scaled bilinearly to tw x th into `to`.
+void StretchRows(const uint8_t* from, int fw, int fh, uint8_t* to, int tw, int th, int y0, int y1) {
+  const float sx = static_cast<float>(fw) / tw, sy = static_cast<float>(fh) / th;
+  std::vector<int> x0s(static_cast<size_t>(tw)), x1s(static_cast<size_t>(tw)), fxs(static_cast<size_t>(tw));
+  for (int x = 0; x < tw; ++x) {
+    float u = std::clamp((x + 0.5f) * sx - 0.5f, 0.f, static_cast<float>(fw - 1));
+    int u0 = static_cast<int>(u);
+    x0s[x] = u0;
+    x1s[x] = std::min(u0 + 1, fw - 1);
+    fxs[x] = static_cast<int>((u - u0) * 256);
+  }
+  const auto* src = reinterpret_cast<const uint32_t*>(from);
+  for (int y = y0; y < y1; ++y) {
+    float v = std::clamp((y + 0.5f) * sy - 0.5f, 0.f, static_cast<float>(fh - 1));
+    int v0 = static_cast<int>(v);
+    const int fy = static_cast<int>((v - v0) * 256);
+    const uint32_t* r0 = src + static_cast<size_t>(v0) * fw;
+    const uint32_t* r1 = src + static_cast<size_t>(std::min(v0 + 1, fh - 1)) * fw;
+    auto* row = reinterpret_cast<uint32_t*>(to) + static_cast<size_t>(y) * tw;
+    for (int x = 0; x < tw; ++x) {
+      const uint32_t a = r0[x0s[x]], b = r0[x1s[x]], c = r1[x0s[x]], d = r1[x1s[x]];
+      const int fx = fxs[x];
+      uint32_t px = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        int top = static_cast<int>((a >> shift) & 255) * (256 - fx) + static_cast<int>((b >> shift) & 255) * fx;
+        int bottom = static_cast<int>((c >> shift) & 255) * (256 - fx) + static_cast<int>((d >> shift) & 255) * fx;
+        px |= static_cast<uint32_t>(((top * (256 - fy) + bottom * fy) + 32768) >> 16) << shift;
+      }
+      row[x] = px;
+    }
+  }
+}
+
+// The whole picture scaled, in bands on a few threads: the photo is scaled while
+// the game waits for it.
+void Stretch(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
+  to->resize(static_cast<size_t>(tw) * th * 4);
+  ImageCache::InBands(th, [&](int y0, int y1) { StretchRows(from.data(), fw, fh, to->data(), tw, th, y0, y1); });
+}
+
 bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
@@ -235,21 +278,25 @@ HostServices SdlHost::Services(Engine& engine) {
     if (list.width == width && list.height == height) return renderer_->RenderToPixels(list, rgba);
     std::vector<uint8_t> screen;
     if (!renderer_->RenderToPixels(list, &screen)) return false;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(screen.data(), list.width, list.height, 32,
-                                                           list.width * 4, SDL_PIXELFORMAT_RGBA32);
-    rgba->assign(static_cast<size_t>(width) * height * 4, 0);
-    SDL_Surface* to =
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba->data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
-    return ok;
+    Stretch(screen, list.width, list.height, rgba, width, height);
+    return true;
   };
   s.showImage = [this](const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
     renderer_->images().SetMemoryImage(name, rgba, w, h);
   };
   s.encodeImage = [](const std::vector<uint8_t>& rgba, int w, int h, const std::string& format, int quality,
                      std::vector<uint8_t>* out) { return EncodeImage(rgba, w, h, format, quality, out); };
+  s.prepareScene = [this](const std::string& scene, const std::function<std::vector<ScenePicture>()>& pictures) {
+    // What the scene drew the last time; the first time, what its file shows.
+    ImageCache& images = renderer_->images();
+    if (images.PrepareScene(scene) || !pictures) return;
+    std::vector<ImageCache::Wish> wishes;
+    for (auto& p : pictures()) wishes.push_back({p.image, p.w, p.h});
+    images.PrepareAhead(wishes);
+  };
+  s.sceneLoaded = [this](const std::string& scene, bool additive) {
+    renderer_->images().SceneStarted(scene, additive);
+  };
   s.decodeImage = [](const std::vector<uint8_t>& in, std::vector<uint8_t>* rgba, int* w, int* h) {
     return DecodeImage(in, rgba, w, h);
   };

@@ -10,6 +10,12 @@
 
 namespace ss {
 
+// A picture a scene shows and the size it is drawn at, in pixels.
+struct ScenePicture {
+  std::string image;
+  float w = 0, h = 0;
+};
+
 struct HostServices {
   // Draws the current scene at width x height into RGBA bytes, rows top to bottom.
   std::function<bool(int width, int height, std::vector<uint8_t>* rgba)> renderOffscreen;
@@ -20,6 +26,14 @@ struct HostServices {
   // Makes a picture in memory drawable as a sprite image named `name` (e.g. "mem:photo"),
   // replacing an earlier picture of that name. RGBA rows, top to bottom.
   std::function<void(const std::string& name, const std::vector<uint8_t>& rgba, int width, int height)> showImage;
+  // A scene is coming (it loads a little later): its pictures may be made ready now.
+  // `pictures` lists the pictures of its file, for when the host has no better list
+  // of its own.
+  std::function<void(const std::string& scene, const std::function<std::vector<ScenePicture>()>& pictures)>
+      prepareScene;
+  // A scene has just loaded (on top of the others when `additive`); its first frames
+  // show what it draws.
+  std::function<void(const std::string& scene, bool additive)> sceneLoaded;
   // Decodes a PNG or JPEG into RGBA rows.
   std::function<bool(const std::vector<uint8_t>& encoded, std::vector<uint8_t>* rgba, int* width, int* height)>
       decodeImage;

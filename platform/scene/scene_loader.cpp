@@ -1,6 +1,7 @@
 // Scene files: parsing, shared pieces, components and field binding.
 #include "platform/scene/scene_loader.h"
 
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
@@ -126,7 +127,44 @@ class Builder {
   }
   std::vector<std::string> unbound;
 
+  void ListPictures(const json& doc, float screenHeight, std::vector<ScenePicture>* out) {
+    float ortho = Camera().orthographicSize;
+    if (doc.contains("camera") && doc["camera"].is_object() && doc["camera"].contains("orthographicSize") &&
+        doc["camera"]["orthographicSize"].is_number())
+      ortho = doc["camera"]["orthographicSize"].get<float>();
+    if (!(ortho > 0) || !doc.contains("objects") || !doc["objects"].is_array()) return;
+    const float ppu = screenHeight / (2 * ortho);
+    for (auto& o : doc["objects"]) ListObject(o, ppu, ppu, 1, out);
+  }
+
  private:
+  void ListObject(const json& raw, float sx, float sy, int depth, std::vector<ScenePicture>* out) {
+    if (depth > kMaxObjectDepth || !raw.is_object()) return;
+    Ctx c{file_, ""};
+    json expanded;
+    if (raw.contains("prefab")) expanded = Expand(raw, c);
+    const json& j = expanded.is_null() ? raw : expanded;
+    if (j.contains("scale") && j["scale"].is_array() && j["scale"].size() >= 2 && j["scale"][0].is_number() &&
+        j["scale"][1].is_number()) {
+      sx *= std::fabs(j["scale"][0].get<float>());
+      sy *= std::fabs(j["scale"][1].get<float>());
+    }
+    for (const char* key : {"sprite", "image"}) {
+      if (!j.contains(key) || !j[key].is_object()) continue;
+      const json& s = j[key];
+      if (s.contains("enabled") && s["enabled"] == false) continue;
+      const json* image = s.contains("image") ? &s["image"] : nullptr;
+      if (image && image->is_object()) image = image->contains("image") ? &(*image)["image"] : nullptr;
+      if (!image || !image->is_string() || !s.contains("size") || !s["size"].is_array() || s["size"].size() < 2 ||
+          !s["size"][0].is_number() || !s["size"][1].is_number())
+        continue;
+      ScenePicture p{image->get<std::string>(), s["size"][0].get<float>() * sx, s["size"][1].get<float>() * sy};
+      if (p.w >= 1 && p.h >= 1) out->push_back(std::move(p));
+    }
+    if (j.contains("children") && j["children"].is_array())
+      for (auto& ch : j["children"]) ListObject(ch, sx, sy, depth + 1, out);
+  }
+
   struct Binding {
     Behaviour* script;
     json fields;
@@ -574,6 +612,22 @@ SceneLoadResult SceneLoader::Load(const std::string& sceneName, int sceneId) {
     return r;
   }
   return LoadText("assets/" + rel, text, sceneId);
+}
+
+std::vector<ScenePicture> SceneLoader::Pictures(const std::string& sceneName, float screenHeight) {
+  std::vector<ScenePicture> out;
+  std::string text, err;
+  if (!engine_.assets.ReadText("scenes/" + sceneName + ".json", &text, &err)) return out;
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return out;
+  Builder b(engine_, -1, "assets/scenes/" + sceneName + ".json");
+  try {
+    b.ListPictures(doc, screenHeight, &out);
+  } catch (const LoadError&) {
+    // A shared piece that cannot be read: the load will say so; the list stops here.
+  } catch (const json::exception&) {
+  }
+  return out;
 }
 
 SceneLoadResult SceneLoader::LoadText(const std::string& file, const std::string& text, int sceneId) {

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/host_services.h"
+
 namespace ss {
 
 class Engine;
@@ -27,6 +29,11 @@ class SceneLoader {
   SceneLoadResult Load(const std::string& sceneName, int sceneId);
   // Loads from text already read; `file` names it in messages.
   SceneLoadResult LoadText(const std::string& file, const std::string& text, int sceneId);
+  // The pictures of the scene's file (every object's sprite and image, those of
+  // objects that show later too: a panel, a finished dish) at the size they are
+  // drawn on a screen `screenHeight` pixels high; nothing is built. What cannot be
+  // read is left out.
+  std::vector<ScenePicture> Pictures(const std::string& sceneName, float screenHeight);
 
  private:
   Engine& engine_;

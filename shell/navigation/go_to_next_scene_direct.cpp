@@ -17,6 +17,7 @@ void GoToNextSceneDirect::GoToNextScene() {
   if (stop) return;
   stop = true;
   if (SoundManager* s = SoundManager::instance) s->PlayEffect(s->buttonClick);
+  engine().PrepareScene(nextSceneName);  // its pictures get ready while the screen fades
   StartRoutine(this, FadeOutAndLoad());
 }
 

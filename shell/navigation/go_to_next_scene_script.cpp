@@ -18,6 +18,7 @@ void GoToNextSceneScript::GoToNextScene() {
   stop = true;
   if (SoundManager* s = SoundManager::instance) s->PlayEffect(s->buttonClick);
   if (hit) hit->Play();
+  engine().PrepareScene(sceneName);  // its pictures get ready while the curtain closes
   StartRoutine(this, CloseAndLoad());
 }
 

@@ -19,6 +19,7 @@ void LoadingScene::Start() {
   barFilled = false;
   LoadingTime = 0.6f;
   interstitialLoaded = false;
+  if (SceneNumber >= 0 && SceneNumber < static_cast<int>(kScenes.size())) engine().PrepareScene(kScenes[SceneNumber]);
 }
 
 void LoadingScene::Update() {

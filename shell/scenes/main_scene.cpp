@@ -35,6 +35,7 @@ void MainScene::GoToNextScene() {
   if (stop) return;
   stop = true;
   if (SoundManager* s = SoundManager::instance) s->PlayEffect(s->buttonClick);
+  engine().PrepareScene(isOpenningScenePlayed != 0 ? "3.MapScene" : "2.OpenningScene");
   StartRoutine(this, CloseAndLoad());
 }
 

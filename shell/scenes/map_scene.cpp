@@ -101,7 +101,11 @@ Routine MapScene::CloseScroller() {
   stop = false;
 }
 
-void MapScene::GoToTheScene() { StartRoutine(this, LoadRecipe()); }
+void MapScene::GoToTheScene() {
+  if (selectedLevelNumber >= 0 && selectedLevelNumber < static_cast<int>(kFirstLevels.size()))
+    engine().PrepareScene(kFirstLevels[static_cast<size_t>(selectedLevelNumber)]);
+  StartRoutine(this, LoadRecipe());
+}
 
 Routine MapScene::LoadRecipe() {
   if (SplashController* c = SplashController::instance) c->CloseSplash();

@@ -33,8 +33,10 @@ struct ScreenshotJob {
   std::string path;
   std::string header;
   std::vector<uint8_t> data;
-  // PNG and JPEG are encoded on the writing thread, from the photo's picture.
+  // PNG and JPEG are encoded on the writing thread, from the photo's picture; RAW
+  // and PPM rows (RGB, bottom to top) are made there from it too.
   std::shared_ptr<const ScreenRecorder::Picture> picture;
+  bool rgbRows = false;
   std::string encodeAs;
   int quality = 0;
   Encoder encode;
@@ -45,8 +47,23 @@ struct ScreenshotJob {
   bool reported = false;  // main thread only
 };
 
+// One row. Each pixel is copied as four bytes, the fourth overwritten by the next
+// pixel; the last pixel takes three, so nothing spills past the row.
+void RgbaToRgb(const uint8_t* __restrict rgba, uint8_t* __restrict rgb, int n) {
+  if (n <= 0) return;
+  for (int i = 0; i + 1 < n; ++i) std::memcpy(rgb + 3 * i, rgba + 4 * i, 4);
+  std::memcpy(rgb + 3 * (n - 1), rgba + 4 * (n - 1), 3);
+}
+
 // The writing thread's work: encode if needed, then write the file atomically.
 void WriteScreenshot(ScreenshotJob& job) {
+  if (job.rgbRows) {
+    const ScreenRecorder::Picture& pic = *job.picture;
+    const size_t w = static_cast<size_t>(pic.width), h = static_cast<size_t>(pic.height);
+    job.data.resize(w * h * 3);
+    for (size_t y = 0; y < h; ++y)
+      RgbaToRgb(pic.pixels.data() + 4 * w * y, job.data.data() + 3 * w * (h - 1 - y), pic.width);
+  }
   if (!job.encodeAs.empty()) {
     const ScreenRecorder::Picture& pic = *job.picture;
     if (!job.encode || !job.encode(pic.pixels, pic.width, pic.height, job.encodeAs, job.quality, &job.data)) {
@@ -121,14 +138,6 @@ class Writers {
   std::vector<Running> running_;
 };
 
-// One row. Each pixel is copied as four bytes, the fourth overwritten by the next
-// pixel; the last pixel takes three, so nothing spills past the row.
-void RgbaToRgb(const uint8_t* __restrict rgba, uint8_t* __restrict rgb, int n) {
-  if (n <= 0) return;
-  for (int i = 0; i + 1 < n; ++i) std::memcpy(rgb + 3 * i, rgba + 4 * i, 4);
-  std::memcpy(rgb + 3 * (n - 1), rgba + 4 * (n - 1), 3);
-}
-
 int CountMatching(const std::string& dir, const std::string& pattern) {
   int n = 0;
   std::error_code ec;
@@ -192,6 +201,7 @@ void ScreenRecorder::Fields(FieldVisitor& v) {
 
 void ScreenRecorder::Start() {
   myCamera = engine().mainCamera();
+  engine().PrepareScene("ReceipeBook");  // the book the photo opens: ready before the press
   if (auto* b = object()->GetComponent<UIButton>()) b->AddListener(CallOn(this, &ScreenRecorder::takeScreenShot));
 }
 
@@ -216,7 +226,8 @@ void ScreenRecorder::takeScreenShot() {
         job->header = "P6\n" + std::to_string(rect.width) + " " + std::to_string(rect.height) + "\n255\n";
         [[fallthrough]];
       case RAW:
-        job->data = screenShot->pixels;
+        job->picture = photoTexture;
+        job->rgbRows = true;
         break;
       case PNG:
       case JPG:
@@ -243,12 +254,8 @@ bool ScreenRecorder::Capture() {
   if (w <= 0 || h <= 0 || !render || !render(w, h, &renderTexture->pixels) ||
       renderTexture->pixels.size() != pixels * 4)
     return false;
-  // The RGB picture with its rows from the bottom up: the texture's own order,
-  // which RAW and PPM files carry.
-  screenShot->pixels.resize(pixels * 3);
-  for (int y = 0; y < h; ++y)
-    RgbaToRgb(renderTexture->pixels.data() + size_t(4) * w * y, screenShot->pixels.data() + size_t(3) * w * (h - 1 - y),
-              w);
+  // The RGB picture with its rows from the bottom up (the texture's own order,
+  // which RAW and PPM files carry) is made from the photo on the writing thread.
   // The photo is the same picture, opaque, as a PNG round trip of it would give;
   // it takes over the read-back pixels, and the next capture reads into new ones.
   auto photo = std::make_shared<Picture>(Picture{w, h, 4, std::move(renderTexture->pixels)});

@@ -54,7 +54,9 @@ class ScreenRecorder : public Behaviour {
   // The off-screen picture as the host reads it back (RGBA, rows top to bottom);
   // its pixels go on to the photo, so each capture reads into new ones.
   std::shared_ptr<Picture> renderTexture;
-  std::shared_ptr<Picture> screenShot;     // the captured picture: RGB, rows bottom to top
+  // The captured picture: RGB, rows bottom to top. Its rows are made for each file
+  // on the writing thread, from the photo's picture.
+  std::shared_ptr<Picture> screenShot;
   int counter = 0;
 
  public:
@@ -79,7 +81,7 @@ class ScreenRecorder : public Behaviour {
   void Fields(FieldVisitor& v) override;
 
  private:
-  bool Capture();  // render, read back, fill screenShot and photoTexture
+  bool Capture();  // render, read back, fill photoTexture
 };
 
 }  // namespace ss

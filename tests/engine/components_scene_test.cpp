@@ -1,6 +1,7 @@
 // A small scene with one object per component kind, loaded through the real loader
 // and stepped: sprites, colliders, animator states, particles, lines, fills, text,
 // buttons, audio, mask painting and the camera.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "platform/particles/particle_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_drawer.h"
+#include "platform/scene/scene_loader.h"
 #include "test_scripts.h"
 
 namespace ss::enginetest {
@@ -55,6 +57,33 @@ TEST_F(ComponentsSceneTest, SpriteAndColliderBoundsFollowTheTransform) {
   Obj("Plate")->SetEulerAngles({0, 0, 90});
   ExpectVecNear(box->bounds().size(), {0.5f, 2, 0}, 1e-5f);
   ExpectVecNear(box->bounds().center, {-3, 2, 0}, 1e-5f);
+}
+
+TEST_F(ComponentsSceneTest, ThePicturesListedFromTheFileAreTheOnesDrawnAtTheirSizes) {
+  // Read from the file alone, nothing built: each listed picture is drawn at that
+  // size once its object shows.
+  std::vector<ScenePicture> listed =
+      SceneLoader(engine()).Pictures("Fixture.Components", static_cast<float>(Camera::screenHeight));
+  ASSERT_FALSE(listed.empty());
+  engine().world.Walk([](SceneObject* o) {
+    o->SetActive(true);
+    return true;
+  });
+  DrawList list;
+  engine().BuildDrawList(list);
+  for (auto& p : listed) {
+    bool drawn = false;
+    for (auto& c : list.commands)
+      drawn = drawn || (c.kind == DrawCommand::Image && c.image == p.image && std::fabs(c.pixelWidth - p.w) < 0.01f &&
+                        std::fabs(c.pixelHeight - p.h) < 0.01f);
+    EXPECT_TRUE(drawn) << p.image << " at " << p.w << " x " << p.h;
+  }
+  // The plate is scaled by two across; the shared piece's pictures come with it.
+  const float ppu = static_cast<float>(Camera::screenHeight) / (2 * 3.2f);
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const ScenePicture& p) {
+    return p.image == "test/square.svg" && std::fabs(p.w - 3 * ppu) < 0.01f && std::fabs(p.h - ppu) < 0.01f;
+  }));
+  EXPECT_TRUE(SceneLoader(engine()).Pictures("Fixture.Missing", 960).empty());
 }
 
 TEST_F(ComponentsSceneTest, DragLayerDrawsAboveDefaultWhateverTheOrder) {

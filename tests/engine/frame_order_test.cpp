@@ -78,6 +78,36 @@ TEST_F(FrameOrderTest, LoadSceneNowReplacesTheSceneAtOnce) {
   EXPECT_EQ(CountOf("X.Update"), 1);
 }
 
+TEST_F(FrameOrderTest, TheHostHearsOfASceneBeforeItLoadsAndWhenItHasLoaded) {
+  std::vector<std::string> heard;
+  engine().host.prepareScene = [&](const std::string& s, const auto&) { heard.push_back("prepare " + s); };
+  engine().host.sceneLoaded = [&](const std::string& s, bool additive) {
+    heard.push_back((additive ? "added " : "loaded ") + s);
+  };
+  ASSERT_TRUE(d.LoadScene("Fixture.Order"));
+  d.Step();
+  heard.clear();
+  engine().PrepareScene("Fixture.Other");
+  engine().PrepareScene("NoSuchScene");  // not in the list: nothing to get ready
+  EXPECT_EQ(heard, std::vector<std::string>{"prepare Fixture.Other"});
+  d.Step();
+  engine().LoadScene("Fixture.Other");
+  EXPECT_EQ(heard, (std::vector<std::string>{"prepare Fixture.Other", "prepare Fixture.Other"}))
+      << "a load nobody announced is announced a frame ahead";
+  d.Step();
+  EXPECT_EQ(heard.back(), "loaded Fixture.Other");
+  heard.clear();
+  EXPECT_TRUE(engine().LoadSceneNow("Fixture.Order"));
+  EXPECT_EQ(heard, std::vector<std::string>{"loaded Fixture.Order"});
+  heard.clear();
+  EXPECT_FALSE(engine().LoadSceneNow("Fixture.Missing"));
+  EXPECT_TRUE(heard.empty()) << "a scene that did not load is not said to have";
+  EXPECT_TRUE(engine().LoadSceneNow("Fixture.Other", LoadMode::Additive));
+  EXPECT_EQ(heard, std::vector<std::string>{"added Fixture.Other"});
+  engine().host.prepareScene = nullptr;
+  engine().host.sceneLoaded = nullptr;
+}
+
 TEST_F(FrameOrderTest, AScenesThatCannotLoadLogOneErrorAndLeaveTheCurrentSceneRunning) {
   struct Case {
     const char* scene;

@@ -74,6 +74,14 @@ class ImageCacheTest : public testing::Test {
   static uint32_t Pixel(const ImageCache::Entry* e, int x, int y) {
     return static_cast<const uint32_t*>(e->surface->pixels)[y * e->surface->pitch / 4 + x];
   }
+  // Every pixel of an entry's kept surface, to compare two ways of making it.
+  static std::vector<uint32_t> AllPixels(const ImageCache::Entry* e) {
+    std::vector<uint32_t> out;
+    if (!e || !e->surface) return out;
+    for (int y = 0; y < e->h; ++y)
+      for (int x = 0; x < e->w; ++x) out.push_back(Pixel(e, x, y));
+    return out;
+  }
   fs::path dir;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -200,6 +208,171 @@ TEST_F(ImageCacheTest, ASpriteShrunkToNothingIsNotRasterisedAgainEveryFrame) {
 }
 
 // Draws pictures over a red half and reads the 200 x 100 canvas back.
+TEST_F(ImageCacheTest, APicturePreparedAheadIsTheOneMadeOnDemandAndIsNotMadeTwice) {
+  struct Case {
+    const char* image;
+    float w, h;
+  } cases[] = {{"dot.svg", 64, 64}, {"holed.svg", 90, 45}, {"green.svg", 120, 120}};
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "disk cache" : "no disk cache");
+    fs::remove_all(dir / "kept");
+    for (auto c : cases) {
+      SCOPED_TRACE(c.image);
+      ImageCache onDemand(sdl, dir / "assets" / "sprites");
+      onDemand.keepSurfaces = true;
+      const ImageCache::Entry* want = onDemand.Lookup(c.image, c.w, c.h);
+      ASSERT_NE(want, nullptr);
+
+      ImageCache ahead(sdl, dir / "assets" / "sprites");
+      ahead.keepSurfaces = true;
+      if (kept) ahead.diskCache = dir / "kept";
+      ahead.PrepareAhead({{c.image, c.w, c.h}, {c.image, c.w, c.h}});
+      EXPECT_EQ(ahead.preparing(), 1u);  // asked twice, made once
+      ahead.FinishPrepared();
+      EXPECT_EQ(ahead.preparing(), 0u);
+      const size_t bytes = ahead.textureBytes();
+      const ImageCache::Entry* got = ahead.Lookup(c.image, c.w, c.h);
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(ahead.textureBytes(), bytes);  // found ready, nothing made now
+      EXPECT_EQ(got->w, want->w);
+      EXPECT_EQ(got->h, want->h);
+      EXPECT_EQ(got->opaque, want->opaque);
+      EXPECT_EQ(got->uniform, want->uniform);
+      EXPECT_EQ(AllPixels(got), AllPixels(want));
+    }
+  }
+}
+
+TEST_F(ImageCacheTest, AFrameWaitsForAPictureOnItsWayInsteadOfMakingItAgain) {
+  for (bool byPrefetch : {true, false}) {
+    SCOPED_TRACE(byPrefetch ? "prefetch" : "lookup");
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.keepSurfaces = true;
+    cache.PrepareAhead({{"dot.svg", 64, 64}, {"green.svg", 64, 64}});
+    const std::string dot = "dot.svg";
+    if (byPrefetch) cache.Prefetch({{&dot, 64, 64}});
+    const ImageCache::Entry* e = cache.Lookup(dot, 64, 64);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Pixel(e, e->w / 2, e->h / 2), 0xffff0000u);
+    EXPECT_EQ(cache.textureBytes(), e->bytes);  // one texture: the dot, once
+    EXPECT_EQ(cache.preparing(), 1u);           // the green block still to collect
+    cache.FinishPrepared();
+    EXPECT_EQ(cache.preparing(), 0u);
+    EXPECT_EQ(cache.textureBytes(), e->bytes * 2);
+  }
+  // Frames not drawn one after the other: nothing is prepared ahead to pile up.
+  ImageCache off(sdl, dir / "assets" / "sprites");
+  off.prepareAhead = false;
+  off.PrepareAhead({{"dot.svg", 64, 64}});
+  EXPECT_EQ(off.preparing(), 0u);
+}
+
+TEST_F(ImageCacheTest, APictureThatCannotBeMadeAheadIsOneErrorLine) {
+  Write("broken.png", "\x89PNG\r\n\x1a\n not a picture at all, only its first bytes");
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.PrepareAhead({{"broken.png", 50, 50}, {"missing.svg", 50, 50}});
+  cache.FinishPrepared();
+  const std::string broken = "broken.png", missing = "missing.svg";
+  for (int frame = 0; frame < 3; ++frame) {
+    cache.Prefetch({{&broken, 50, 50}, {&missing, 50, 50}});
+    EXPECT_EQ(cache.Lookup(broken, 50, 50), nullptr);
+    EXPECT_EQ(cache.Lookup(missing, 50, 50), nullptr);
+    cache.EndFrame();
+  }
+  std::vector<std::string> errors;
+  for (auto& line : Logs().lines())
+    if (line.error) errors.push_back(line.text);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("assets/sprites/missing.svg: cannot read the image"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("assets/sprites/broken.png: cannot decode the image"), std::string::npos) << errors[1];
+}
+
+TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
+  const std::string dot = "dot.svg", green = "green.svg", white = "white.svg";
+  auto frames = [](ImageCache& cache, std::vector<ImageCache::Want> wants, int n) {
+    for (int i = 0; i < n; ++i) {
+      cache.Prefetch(wants);
+      cache.EndFrame();
+    }
+  };
+  {
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.diskCache = dir / "kept";
+    cache.SetScreenSize(200, 100);
+    frames(cache, {{&white, 200, 100}}, 2);  // the scene below, under a white-out
+    cache.SceneStarted("Kitchen", true);
+    frames(cache, {{&white, 200, 100}, {&dot, 64, 64}}, 5);
+    frames(cache, {{&white, 200, 100}, {&dot, 64, 64}, {&green, 40, 40}}, 40);
+    EXPECT_TRUE(cache.PrepareScene("Kitchen"));
+    EXPECT_EQ(cache.preparing(), 0u);  // all there already: nothing to prepare
+    // A scene in place of the kitchen keeps in its note what the kitchen showed too.
+    cache.SceneStarted("Pantry");
+    frames(cache, {{&green, 40, 40}}, 30);
+  }
+  {
+    ImageCache pantry(sdl, dir / "assets" / "sprites");
+    pantry.diskCache = dir / "kept";
+    pantry.SetScreenSize(200, 100);
+    EXPECT_TRUE(pantry.PrepareScene("Pantry"));
+    EXPECT_EQ(pantry.preparing(), 1u);
+  }
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.keepSurfaces = true;
+  cache.diskCache = dir / "kept";
+  cache.SetScreenSize(300, 150);
+  EXPECT_FALSE(cache.PrepareScene("Kitchen"));  // noted for another screen size
+  EXPECT_FALSE(cache.PrepareScene("Garden"));   // never drawn
+  cache.SetScreenSize(200, 100);
+  EXPECT_TRUE(cache.PrepareScene("Kitchen"));
+  EXPECT_EQ(cache.preparing(), 2u);  // the dot and the green block; the white was the scene's below
+  cache.FinishPrepared();
+  const size_t bytes = cache.textureBytes();
+  const ImageCache::Entry* d = cache.Lookup(dot, 64, 64);
+  const ImageCache::Entry* g = cache.Lookup(green, 40, 40);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(cache.textureBytes(), bytes);
+  EXPECT_EQ(Pixel(d, d->w / 2, d->h / 2), 0xffff0000u);
+  // A damaged note is ignored, not half read.
+  for (auto& f : fs::directory_iterator(dir / "kept"))
+    if (f.path().extension() == ".wants") std::ofstream(f.path()) << "SSWANT01\n-3 x dot.svg\n1e30 5 green.svg\n";
+  ImageCache again(sdl, dir / "assets" / "sprites");
+  again.diskCache = dir / "kept";
+  again.SetScreenSize(200, 100);
+  EXPECT_FALSE(again.PrepareScene("Kitchen"));
+  EXPECT_EQ(again.preparing(), 0u);
+}
+
+TEST_F(ImageCacheTest, APictureFromMemoryKeepsEveryPixelAndSaysWhetherItIsOpaque) {
+  // Tall enough to be converted in bands on several threads.
+  const int w = 37, h = 600;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      p[0] = uint8_t(x * 7), p[1] = uint8_t(y), p[2] = uint8_t(y >> 8 | x), p[3] = 255;
+    }
+  for (int clearRow : {-1, 0, h - 1}) {
+    SCOPED_TRACE(clearRow);
+    std::vector<uint8_t> picture = rgba;
+    if (clearRow >= 0) picture[(size_t(clearRow) * w + 5) * 4 + 3] = 0;
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.keepSurfaces = true;
+    cache.SetMemoryImage("mem:photo", picture, w, h);
+    const ImageCache::Entry* e = cache.Lookup("mem:photo", w, h);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->opaque, clearRow < 0);
+    bool same = true;
+    for (int y = 0; y < h && same; ++y)
+      for (int x = 0; x < w && same; ++x) {
+        const uint8_t* p = &picture[(size_t(y) * w + x) * 4];
+        const uint32_t want = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        same = Pixel(e, x, y) == want;
+        EXPECT_EQ(Pixel(e, x, y), want) << x << "," << y;
+      }
+  }
+}
+
 class DrawOverTest : public ImageCacheTest {
  protected:
   std::vector<uint8_t> Draw(const std::vector<DrawCommand>& top) {
