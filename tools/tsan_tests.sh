@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ThreadSanitizer over what involves threads: the ads SDK's event thread
-# (ads_sdk_tests), the screenshot writer (shell_tests' ScreenRecorder cases) and
+# (ads_sdk_tests), the preference store's flushing thread (engine_tests' Prefs and
+# AtomicFile cases), the screenshot writer (shell_tests' ScreenRecorder cases) and
 # the image decoder's thread pool (a headless run of the game with captures, which
 # rasterises a whole scene's sprites on several threads). Any race report fails the run.
 #   tools/tsan_tests.sh [-jN]                  (default -j2)
@@ -15,7 +16,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
     { cat "$build.configure.log"; exit 1; }
 fi
 targets=()
-for t in ads_sdk_tests shell_tests sugarspoon; do
+for t in ads_sdk_tests engine_tests shell_tests sugarspoon; do
   ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$t:" && targets+=("$t")
 done
 [[ ${#targets[@]} -gt 0 ]] || { echo "tsan: no threaded test suite in this tree yet"; exit 0; }
@@ -33,6 +34,7 @@ for t in "${targets[@]}"; do
   fi
   filter='*'
   [[ $t == shell_tests ]] && filter='*ScreenRecorder*'  # the shell's only thread: the screenshot writer
+  [[ $t == engine_tests ]] && filter='PrefsTest.*:AtomicFileTest.*'  # the flushes of the saves
   "$exe" --gtest_filter="$filter" --gtest_brief=1 || status=1
 done
 exit $status
