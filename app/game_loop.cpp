@@ -209,6 +209,7 @@ int RunGame(const Options& opt, const char* argv0) {
   double deadline = 0;
   long long frame = 0, ran = 0;
   int autoplayTail = -1;
+  long long plays = 0;  // whole autoplays done
   std::ofstream times;
   if (!opt.frameTimes.empty()) {
     times.open(opt.frameTimes, std::ios::trunc);
@@ -294,8 +295,25 @@ int RunGame(const Options& opt, const char* argv0) {
       // Let the last scene's ending show before stopping.
       if (autoplayTail < 0) autoplayTail = kAutoplayTailFrames;
       if (--autoplayTail <= 0) {
-        e.Quit();
-        break;
+        if (++plays >= opt.autoplayLoops) {
+          e.Quit();
+          break;
+        }
+        // Another play from the start, as a new child would have it: the progress
+        // forgotten (the sound choice kept), the start scene loaded again.
+        const bool soundOff = e.prefs.GetInt("SoundOff") == 1;
+        e.prefs.DeleteAll();
+        if (soundOff) e.prefs.SetInt("SoundOff", 1);
+        Log("Autoplay: play " + std::to_string(plays + 1) + " of " + std::to_string(opt.autoplayLoops) +
+            " starts at frame " + std::to_string(frame));
+        player.reset();
+        if (!e.LoadSceneNow(scene, LoadMode::Single, &err)) {
+          Say("cannot start scene \"" + scene + "\" again");
+          status = 1;
+          break;
+        }
+        player = std::make_unique<AutoPlayer>(e);
+        autoplayTail = -1;
       }
     }
     // A frame not shown (the same as the last) has no display to wait for.

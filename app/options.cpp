@@ -45,7 +45,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
                "sugarspoon"};
   std::string size;
   std::vector<std::string> captures, dumps;
-  std::string frames, seed, adFill, adShow;
+  std::string frames, seed, adFill, adShow, loops;
 
   app.add_flag("--headless", out->headless, "No window and no sound device; drawing goes to an off-screen picture");
   auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); };
@@ -89,6 +89,11 @@ int ParseOptions(int argc, char** argv, Options* out) {
   app.add_option("--frame-times", out->frameTimes, "Write each frame's time as tab-separated lines")
       ->type_name("FILE");
   app.add_flag("--autoplay", out->autoplay, "The built-in player plays each scene by its walkthrough");
+  app.add_option("--autoplay-loops", loops,
+                 "Autoplay the whole game N times in this run, from a forgotten progress each time (implies --autoplay)")
+      ->type_name("N")
+      ->check([](const std::string& v) { return Whole(v, 1) ? "" : "expected a whole number of 1 or more, got \"" + v + "\""; },
+              "");
   app.add_flag("--mute", out->mute, "No sound this run (the M key switches sound off and on, and remembers it)");
   app.add_option("--ad-fill", adFill, "How the local ads SDK answers loads: always, never, or fail:N (the first N fail)")
       ->type_name("RULE")
@@ -110,6 +115,10 @@ int ParseOptions(int argc, char** argv, Options* out) {
   }
   if (!frames.empty()) out->frames = std::stoll(frames);
   if (!seed.empty()) out->seed = std::stoull(seed);
+  if (!loops.empty()) {
+    out->autoplayLoops = std::stoll(loops);
+    out->autoplay = true;
+  }
   if (!size.empty()) {
     auto x = size.find('x');
     out->width = std::stoi(size.substr(0, x));

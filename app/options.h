@@ -27,6 +27,9 @@ struct Options {
   std::string frameTimes;       // per-frame timings (headless: every frame is drawn off screen too)
   std::vector<FrameFile> captures, dumps;
   bool autoplay = false;
+  // --autoplay-loops: the whole game played this many times in one run (a soak);
+  // between plays the progress is forgotten and the start scene loaded again.
+  long long autoplayLoops = 1;
   bool mute = false;  // this run without sound
   // The local ads SDK's test switches (--ad-fill, --ad-show or their
   // environment variables); unset: the SDK's own defaults.

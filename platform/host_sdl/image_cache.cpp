@@ -419,12 +419,15 @@ ImageCache::Plan ImageCache::PlanFor(const std::string& image, float w, float h)
     needH = cover / a;
     need = cover;
   }
-  // Any texture at least as large as needed and at most 1.5 times larger serves.
-  for (auto& e : list)
-    if (e.w >= std::min<float>(need, maxTexture_) * 0.999f && e.w <= need * 1.5f + 1 &&
-        (!plan.hit || e.w < plan.hit->w))
-      plan.hit = &e;
+  // Any texture at least as large as needed and at most 1.5 times larger serves,
+  // and always one of the size that would be rasterised: a sprite shrunk to a pixel
+  // or less (a tween to nothing) gets the smallest bucket, which is larger than that,
+  // and must find it again rather than add a new one every frame.
   plan.w = std::min(Bucket(need), maxTexture_);
+  const float largest = std::max(need * 1.5f + 1, static_cast<float>(plan.w));
+  for (auto& e : list)
+    if (e.w >= std::min<float>(need, maxTexture_) * 0.999f && e.w <= largest && (!plan.hit || e.w < plan.hit->w))
+      plan.hit = &e;
   plan.h = std::min(Bucket(needH), maxTexture_);
   return plan;
 }

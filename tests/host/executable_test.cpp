@@ -135,7 +135,8 @@ TEST_F(Executable, DumpAndCaptureAreWrittenAndTraced) {
 TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   const char* cases[] = {"--bogus", "--size 100", "--size 0x10", "--frames 0", "--frames ten", "--seed -1",
                          "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra",
-                         "--ad-fill sometimes", "--ad-fill fail:", "--ad-fill fail:-1", "--ad-show maybe"};
+                         "--ad-fill sometimes", "--ad-fill fail:", "--ad-fill fail:-1", "--ad-show maybe",
+                         "--autoplay-loops 0", "--autoplay-loops x"};
   for (const char* args : cases) {
     SCOPED_TRACE(args);
     auto r = Run(args);
@@ -148,7 +149,8 @@ TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   EXPECT_EQ(help.status, 0);
   std::string usage = Read(dir / "out.txt");
   for (const char* opt : {"--headless", "--data-dir", "--scene", "--frames", "--fixed-step", "--seed", "--size",
-                          "--replay", "--trace", "--capture", "--dump", "--autoplay", "--ad-fill", "--ad-show"})
+                          "--replay", "--trace", "--capture", "--dump", "--autoplay", "--autoplay-loops", "--ad-fill",
+                          "--ad-show"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   // A wrong value in the environment is refused the same way.
   for (const char* env : {"SUGARSPOON_AD_FILL=fail:x", "SUGARSPOON_AD_SHOW=no"}) {
@@ -357,6 +359,33 @@ TEST_F(AdsFailurePaths, WithoutTheSwitchesTheSameRunShowsTheRewardedAd) {
   EXPECT_EQ(Count(rewarded, "failed_to_show"), 0);
   EXPECT_EQ(Count(rewarded, "opening"), 1);
   EXPECT_EQ(Count(rewarded, "earned_reward"), 1);
+}
+
+TEST_F(Executable, AutoplayLoopsPlayAgainFromAForgottenProgressKeepingTheSoundChoice) {
+  // The demo has no walkthrough, so each play ends at once and the run starts it again.
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "prefs.json") << R"({"Level3": 1, "isOpenningScenePlayed": 1, "SoundOff": 1})";
+  std::string trace = (dir / "t.jsonl").string();
+  auto r = Game("--scene Demo --autoplay-loops 3 --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<int> loads;
+  std::vector<std::string> starts;
+  for (auto& rec : Trace(trace)) {
+    if (rec["event"] == "scene_loaded" && rec["name"] == "Demo") loads.push_back(rec["frame"].get<int>());
+    if (rec["event"] == "log" && rec["text"].get<std::string>().rfind("Autoplay: play ", 0) == 0)
+      starts.push_back(rec["text"].get<std::string>());
+  }
+  ASSERT_EQ(loads.size(), 3u);
+  EXPECT_EQ(loads[0], 0);
+  EXPECT_GT(loads[1], loads[0]);
+  EXPECT_GT(loads[2], loads[1]);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].rfind("Autoplay: play 2 of 3 starts at frame ", 0), 0u) << starts[0];
+  EXPECT_EQ(starts[1].rfind("Autoplay: play 3 of 3 starts at frame ", 0), 0u) << starts[1];
+  json prefs = json::parse(Read(dir / "data" / "prefs.json"));
+  EXPECT_FALSE(prefs.contains("Level3")) << prefs.dump();
+  EXPECT_FALSE(prefs.contains("isOpenningScenePlayed")) << prefs.dump();
+  EXPECT_EQ(prefs.value("SoundOff", 0), 1) << prefs.dump();
 }
 
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {

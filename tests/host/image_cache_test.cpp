@@ -172,6 +172,41 @@ TEST_F(ImageCacheTest, OneColourPicturesAreKeptOnceForEverySize) {
   EXPECT_EQ(Kept(".one").size(), 1u);
 }
 
+TEST_F(ImageCacheTest, ASpriteShrunkToNothingIsNotRasterisedAgainEveryFrame) {
+  // A tween scales the picture down to nothing; it stays there, still drawn, frame
+  // after frame (a level keeps a finished ingredient at scale 0). The textures made
+  // on the way down are all there is: none is added afterwards.
+  Write("wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+                    R"(<ellipse cx="100" cy="50" rx="90" ry="40" fill="#ff0000"/></svg>)");
+  struct Case {
+    const char* image;
+    float aspect;
+  } cases[] = {{"dot.svg", 1}, {"wide.svg", 2}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.image);
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    for (int f = 0; f <= 60; ++f) {
+      const float w = 64.f * static_cast<float>(60 - f) / 60;
+      ASSERT_NE(cache.Lookup(c.image, w, w / c.aspect), nullptr) << f;
+      cache.EndFrame();
+    }
+    const size_t shrunk = cache.textureBytes();
+    const ImageCache::Entry* tiny = cache.Lookup(c.image, 0, 0);
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_LE(tiny->w, 4);
+    for (int f = 0; f < 300; ++f) {
+      for (float w : {0.f, 0.4f, 1.f, 2.5f, 3.9f}) ASSERT_EQ(cache.Lookup(c.image, w, w / c.aspect), tiny) << f << " " << w;
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.textureBytes(), shrunk);
+    // Grown again, it is drawn from the large ones made on the way down.
+    const ImageCache::Entry* full = cache.Lookup(c.image, 64, 64 / c.aspect);
+    ASSERT_NE(full, nullptr);
+    EXPECT_GE(full->w, 64);
+    EXPECT_EQ(cache.textureBytes(), shrunk);
+  }
+}
+
 // Draws pictures over a red half and reads the 200 x 100 canvas back.
 TEST_F(ImageCacheTest, APicturePreparedAheadIsTheOneMadeOnDemandAndIsNotMadeTwice) {
   struct Case {
