@@ -218,8 +218,8 @@ void StretchRows(const uint8_t* from, int fw, int fh, uint8_t* to, int tw, int t
   }
 }
 
-// The whole picture scaled, in bands on a few threads: the photo is scaled while
-// the game waits for it.
+// The whole picture scaled, in bands on a few threads (the photo's file is scaled
+// on its writing thread).
 void Stretch(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
   to->resize(static_cast<size_t>(tw) * th * 4);
   ImageCache::InBands(th, [&](int y0, int y1) { StretchRows(from.data(), fw, fh, to->data(), tw, th, y0, y1); });
@@ -280,6 +280,17 @@ HostServices SdlHost::Services(Engine& engine) {
     if (!renderer_->RenderToPixels(list, &screen)) return false;
     Stretch(screen, list.width, list.height, rgba, width, height);
     return true;
+  };
+  s.renderScreen = [this, &engine](std::vector<uint8_t>* rgba, int* width, int* height) {
+    DrawList list;
+    engine.BuildDrawList(list);
+    if (!renderer_->RenderToPixels(list, rgba)) return false;
+    *width = list.width;
+    *height = list.height;
+    return true;
+  };
+  s.scaleImage = [](const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
+    Stretch(from, fw, fh, to, tw, th);
   };
   s.showImage = [this](const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
     renderer_->images().SetMemoryImage(name, rgba, w, h);

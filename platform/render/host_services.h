@@ -19,6 +19,13 @@ struct ScenePicture {
 struct HostServices {
   // Draws the current scene at width x height into RGBA bytes, rows top to bottom.
   std::function<bool(int width, int height, std::vector<uint8_t>* rgba)> renderOffscreen;
+  // Draws the current scene at the screen's own size into RGBA bytes, rows top to
+  // bottom: the picture renderOffscreen scales from when it is asked for another size.
+  std::function<bool(std::vector<uint8_t>* rgba, int* width, int* height)> renderScreen;
+  // Scales RGBA rows to tw x th exactly as renderOffscreen scales the screen's picture.
+  // Safe to call on any thread; it keeps nothing of the host's.
+  std::function<void(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th)>
+      scaleImage;
   // Encodes RGBA rows (top to bottom) as "png" or "jpg" (quality 1..100).
   std::function<bool(const std::vector<uint8_t>& rgba, int width, int height, const std::string& format,
                      int quality, std::vector<uint8_t>* encoded)>

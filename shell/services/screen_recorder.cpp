@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 using Encoder = std::function<bool(const std::vector<uint8_t>&, int, int, const std::string&, int,
                                    std::vector<uint8_t>*)>;
+using Scaler = std::function<void(const std::vector<uint8_t>&, int, int, std::vector<uint8_t>*, int, int)>;
 
 // One file to write. The main thread fills it and never touches it again until
 // `done`; the writing thread fills in the result.
@@ -36,6 +37,9 @@ struct ScreenshotJob {
   // PNG and JPEG are encoded on the writing thread, from the photo's picture; RAW
   // and PPM rows (RGB, bottom to top) are made there from it too.
   std::shared_ptr<const ScreenRecorder::Picture> picture;
+  // When set, `picture` is the screen's picture, scaled here to width x height first.
+  Scaler scale;
+  int width = 0, height = 0;
   bool rgbRows = false;
   std::string encodeAs;
   int quality = 0;
@@ -57,6 +61,18 @@ void RgbaToRgb(const uint8_t* __restrict rgba, uint8_t* __restrict rgb, int n) {
 
 // The writing thread's work: encode if needed, then write the file atomically.
 void WriteScreenshot(ScreenshotJob& job) {
+  if (job.scale) {
+    const ScreenRecorder::Picture& from = *job.picture;
+    auto full = std::make_shared<ScreenRecorder::Picture>(ScreenRecorder::Picture{job.width, job.height, 4, {}});
+    job.scale(from.pixels, from.width, from.height, &full->pixels, job.width, job.height);
+    const size_t bytes = static_cast<size_t>(job.width) * job.height * 4;
+    if (full->pixels.size() != bytes) {
+      job.error = "the picture could not be scaled to " + std::to_string(job.width) + "x" + std::to_string(job.height);
+      return;
+    }
+    for (size_t i = 3; i < bytes; i += 4) full->pixels[i] = 255;
+    job.picture = std::move(full);
+  }
   if (job.rgbRows) {
     const ScreenRecorder::Picture& pic = *job.picture;
     const size_t w = static_cast<size_t>(pic.width), h = static_cast<size_t>(pic.height);
@@ -221,6 +237,11 @@ void ScreenRecorder::takeScreenShot() {
     // (No name: the folder is outside the data folder, which has been said.)
     auto job = std::make_shared<ScreenshotJob>();
     job->path = std::move(path);
+    if (photoTexture->width != rect.width || photoTexture->height != rect.height) {
+      job->scale = engine().host.scaleImage;
+      job->width = rect.width;
+      job->height = rect.height;
+    }
     switch (format) {
       case PPM:
         job->header = "P6\n" + std::to_string(rect.width) + " " + std::to_string(rect.height) + "\n255\n";
@@ -248,12 +269,19 @@ void ScreenRecorder::takeScreenShot() {
 }
 
 bool ScreenRecorder::Capture() {
-  const int w = rect.width, h = rect.height;
-  const size_t pixels = static_cast<size_t>(w) * h;
-  auto& render = engine().host.renderOffscreen;
-  if (w <= 0 || h <= 0 || !render || !render(w, h, &renderTexture->pixels) ||
-      renderTexture->pixels.size() != pixels * 4)
+  int w = rect.width, h = rect.height;
+  if (w <= 0 || h <= 0) return false;
+  const HostServices& host = engine().host;
+  // A host that can draw the screen and scale it elsewhere gives the screen's own
+  // picture: the photo shows that (at the picture's size on screen), and the file's
+  // picture is scaled from it on the writing thread, not while the game waits.
+  if (host.renderScreen && host.scaleImage) {
+    if (!host.renderScreen(&renderTexture->pixels, &w, &h) || w <= 0 || h <= 0) return false;
+  } else if (!host.renderOffscreen || !host.renderOffscreen(w, h, &renderTexture->pixels)) {
     return false;
+  }
+  const size_t pixels = static_cast<size_t>(w) * h;
+  if (renderTexture->pixels.size() != pixels * 4) return false;
   // The RGB picture with its rows from the bottom up (the texture's own order,
   // which RAW and PPM files carry) is made from the photo on the writing thread.
   // The photo is the same picture, opaque, as a PNG round trip of it would give;
@@ -304,7 +332,7 @@ void ScreenRecorder::ScreenShotEffect() {
       engine().host.showImage("mem:photo", photoTexture->pixels, photoTexture->width, photoTexture->height);
       view->sprite.image = "mem:photo";
     }
-    view->size = {photoTexture->width / kPixelsPerUnit, photoTexture->height / kPixelsPerUnit};
+    view->size = {rect.width / kPixelsPerUnit, rect.height / kPixelsPerUnit};
     view->sortingLayerName = "Default";
     view->sortingOrder = 1000;
   }

@@ -65,7 +65,8 @@ class ScreenRecorder : public Behaviour {
  private:
   Ref<Camera> myCamera;
   // The photo's picture (RGBA, rows top to bottom, opaque); shared read-only with
-  // the writing thread when the file is encoded as PNG or JPEG.
+  // the writing thread, which makes the file from it. It is the screen's own picture
+  // when the host can scale that to the file's size on the writing thread.
   std::shared_ptr<const Picture> photoTexture;
 
  public:

@@ -230,6 +230,65 @@ TEST_P(ScreenRecorderFormatTest, WritesItsOwnBytes) {
   }
 }
 
+// A host that draws the screen at its own size: the photo shows the screen's
+// picture, and the file, scaled on the writing thread, is the one the game's thread
+// made before (drawn, then scaled to the photo's size there).
+TEST_P(ScreenRecorderFormatTest, TheScreenScaledOnTheWritingThreadGivesTheSameFile) {
+  const FormatCase& c = GetParam();
+  recorder->format = c.format;
+  constexpr int kScreenW = 300, kScreenH = 200;  // not the photo's shape
+  auto screen = [](std::vector<uint8_t>* rgba) {
+    rgba->resize(size_t(kScreenW) * kScreenH * 4);
+    uint8_t* p = rgba->data();
+    for (int y = 0; y < kScreenH; ++y)
+      for (int x = 0; x < kScreenW; ++x, p += 4) p[0] = PatternR(x, y), p[1] = PatternG(x, y), p[2] = PatternB(x, y), p[3] = 255;
+  };
+  // Nearest pixel, with a clear corner: the photo is opaque whoever scales it.
+  auto scale = [](const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
+    to->resize(size_t(tw) * th * 4);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x)
+        std::copy_n(from.begin() + (size_t(y * fh / th) * fw + x * fw / tw) * 4, 4, to->begin() + (size_t(y) * tw + x) * 4);
+    (*to)[3] = 0;
+  };
+  // PNG and JPEG "encoded" as the pixels themselves, so that every byte is compared.
+  d.e().host.encodeImage = [](const std::vector<uint8_t>& rgba, int, int, const std::string&, int,
+                              std::vector<uint8_t>* out) {
+    *out = rgba;
+    return true;
+  };
+  d.e().host.renderOffscreen = [&](int w, int h, std::vector<uint8_t>* rgba) {
+    std::vector<uint8_t> pixels;
+    screen(&pixels);
+    scale(pixels, kScreenW, kScreenH, rgba, w, h);
+    return true;
+  };
+  PressCamera();
+  WaitForReports(1);
+  const std::string before = ReadFile(Shots() / (std::string("screen_1920x1080_0.") + c.ext));
+
+  d.e().host.renderScreen = [&](std::vector<uint8_t>* rgba, int* w, int* h) {
+    screen(rgba);
+    *w = kScreenW, *h = kScreenH;
+    return true;
+  };
+  d.e().host.scaleImage = scale;
+  recorder->takeScreenShot();
+  WaitForReports(2);
+  const fs::path file = Shots() / (std::string("screen_1920x1080_1.") + c.ext);
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_GT(before.size(), 0u);
+  ASSERT_NE(recorder->photoPicture(), nullptr);
+  EXPECT_EQ(recorder->photoPicture()->width, kScreenW);  // shown as the screen drew it
+  EXPECT_EQ(recorder->photoPicture()->height, kScreenH);
+  EXPECT_EQ(recorder->photoPicture()->pixels[4 * (5 * kScreenW + 200)], PatternR(200, 5));
+  SceneObject* photo = d.Find("Photo");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.x, 19.2f);  // at the photo's size all the same
+  EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.y, 10.8f);
+  EXPECT_EQ(d.errorCount(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, ScreenRecorderFormatTest,
     ::testing::Values(FormatCase{ScreenRecorder::PPM, "ppm", "P6\n1920 1080\n255\n", ""},
