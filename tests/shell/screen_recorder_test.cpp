@@ -274,10 +274,8 @@ TEST_P(ScreenRecorderFormatTest, TheScreenScaledOnTheWritingThreadGivesTheSameFi
   };
   d.e().host.scaleImage = scale;
   recorder->takeScreenShot();
-  WaitForReports(2);
-  const fs::path file = Shots() / (std::string("screen_1920x1080_1.") + c.ext);
-  EXPECT_EQ(ReadFile(file), before);
-  EXPECT_GT(before.size(), 0u);
+  // The photo on show is looked at on the frame it is taken: waiting for the file
+  // steps frames, and on a slow machine the photo has flown off by then.
   ASSERT_NE(recorder->photoPicture(), nullptr);
   EXPECT_EQ(recorder->photoPicture()->width, kScreenW);  // shown as the screen drew it
   EXPECT_EQ(recorder->photoPicture()->height, kScreenH);
@@ -286,6 +284,10 @@ TEST_P(ScreenRecorderFormatTest, TheScreenScaledOnTheWritingThreadGivesTheSameFi
   ASSERT_NE(photo, nullptr);
   EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.x, 19.2f);  // at the photo's size all the same
   EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.y, 10.8f);
+  WaitForReports(2);
+  const fs::path file = Shots() / (std::string("screen_1920x1080_1.") + c.ext);
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_GT(before.size(), 0u);
   EXPECT_EQ(d.errorCount(), 0u);
 }
 
