@@ -157,16 +157,20 @@ void ScaleColumns(const SDL_Rect& src, int w, int flip, int x0, int n, ScaleColu
 
 void ScaleRow(const SDL_Surface* from, const SDL_Rect& src, int h, int flip, int y, const ScaleColumn* columns, int n,
               uint32_t* out) {
+  ScaleRow(static_cast<const uint8_t*>(from->pixels), from->pitch, src, h, flip, y, columns, n, out);
+}
+
+void ScaleRow(const uint8_t* base, int pitch, const SDL_Rect& src, int h, int flip, int y, const ScaleColumn* columns,
+              int n, uint32_t* out) {
   const float sy = static_cast<float>(src.h) / static_cast<float>(h);
   int dy = y;
   if (flip & SDL_FLIP_VERTICAL) dy = h - 1 - dy;
   const float v = std::clamp((static_cast<float>(dy) + 0.5f) * sy - 0.5f, 0.f, static_cast<float>(src.h - 1));
   const int v0 = static_cast<int>(v);
   const int fy = static_cast<int>((v - static_cast<float>(v0)) * 256);
-  const auto* base = static_cast<const uint8_t*>(from->pixels);
-  const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + v0) * from->pitch);
+  const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + v0) * pitch);
   const auto* r1 =
-      reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + std::min(v0 + 1, src.h - 1)) * from->pitch);
+      reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + std::min(v0 + 1, src.h - 1)) * pitch);
   for (int x = 0; x < n; ++x) {
     const ScaleColumn& c = columns[x];
     const uint32_t a = r0[c.x0], b = r0[c.x1], cc = r1[c.x0], d = r1[c.x1];

@@ -55,5 +55,9 @@ struct ScaleColumn {
 void ScaleColumns(const SDL_Rect& src, int w, int flip, int x0, int n, ScaleColumn* columns);
 void ScaleRow(const SDL_Surface* from, const SDL_Rect& src, int h, int flip, int y, const ScaleColumn* columns, int n,
               uint32_t* out);
+// The same over plain 32-bit pixels (`pitch` bytes a row), for pictures that are not
+// SDL surfaces (the photo, scaled on its writing thread).
+void ScaleRow(const uint8_t* pixels, int pitch, const SDL_Rect& src, int h, int flip, int y, const ScaleColumn* columns,
+              int n, uint32_t* out);
 
 }  // namespace ss::host

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/host_sdl/canvas_blend.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/render/camera.h"
 
@@ -185,44 +186,20 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
 
 namespace {
 
-// Rows [y0, y1) of `from` (fw x fh RGBA) scaled bilinearly to tw x th into `to`.
-void StretchRows(const uint8_t* from, int fw, int fh, uint8_t* to, int tw, int th, int y0, int y1) {
-  const float sx = static_cast<float>(fw) / tw, sy = static_cast<float>(fh) / th;
-  std::vector<int> x0s(static_cast<size_t>(tw)), x1s(static_cast<size_t>(tw)), fxs(static_cast<size_t>(tw));
-  for (int x = 0; x < tw; ++x) {
-    float u = std::clamp((x + 0.5f) * sx - 0.5f, 0.f, static_cast<float>(fw - 1));
-    int u0 = static_cast<int>(u);
-    x0s[x] = u0;
-    x1s[x] = std::min(u0 + 1, fw - 1);
-    fxs[x] = static_cast<int>((u - u0) * 256);
-  }
-  const auto* src = reinterpret_cast<const uint32_t*>(from);
-  for (int y = y0; y < y1; ++y) {
-    float v = std::clamp((y + 0.5f) * sy - 0.5f, 0.f, static_cast<float>(fh - 1));
-    int v0 = static_cast<int>(v);
-    const int fy = static_cast<int>((v - v0) * 256);
-    const uint32_t* r0 = src + static_cast<size_t>(v0) * fw;
-    const uint32_t* r1 = src + static_cast<size_t>(std::min(v0 + 1, fh - 1)) * fw;
-    auto* row = reinterpret_cast<uint32_t*>(to) + static_cast<size_t>(y) * tw;
-    for (int x = 0; x < tw; ++x) {
-      const uint32_t a = r0[x0s[x]], b = r0[x1s[x]], c = r1[x0s[x]], d = r1[x1s[x]];
-      const int fx = fxs[x];
-      uint32_t px = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        int top = static_cast<int>((a >> shift) & 255) * (256 - fx) + static_cast<int>((b >> shift) & 255) * fx;
-        int bottom = static_cast<int>((c >> shift) & 255) * (256 - fx) + static_cast<int>((d >> shift) & 255) * fx;
-        px |= static_cast<uint32_t>(((top * (256 - fy) + bottom * fy) + 32768) >> 16) << shift;
-      }
-      row[x] = px;
-    }
-  }
-}
-
 // The whole picture scaled, in bands on a few threads (the photo's file is scaled
 // on its writing thread).
 void Stretch(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
   to->resize(static_cast<size_t>(tw) * th * 4);
-  ImageCache::InBands(th, [&](int y0, int y1) { StretchRows(from.data(), fw, fh, to->data(), tw, th, y0, y1); });
+  // The same bilinear scaling as the software drawing's (plain pixels: no SDL
+  // surface is made off the game's thread).
+  const SDL_Rect whole{0, 0, fw, fh};
+  std::vector<ScaleColumn> columns(static_cast<size_t>(tw));
+  ScaleColumns(whole, tw, 0, 0, tw, columns.data());
+  auto* rows = reinterpret_cast<uint32_t*>(to->data());
+  ImageCache::InBands(th, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      ScaleRow(from.data(), fw * 4, whole, th, 0, y, columns.data(), tw, rows + static_cast<size_t>(y) * tw);
+  });
 }
 
 bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
