@@ -255,8 +255,8 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   at->w = static_cast<int>(std::ceil(x1)) - at->x;
   at->h = static_cast<int>(std::ceil(y1)) - at->y;
   if (at->w <= 0 || at->h <= 0 || at->w > 4096 || at->h > 4096) return nullptr;
-  int tw = 0, th = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  int tw = image ? image->w : 0, th = image ? image->h : 0;
+  if (!image) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   std::string key = "T|" + c.image + "|" + std::to_string(tw) + "x" + std::to_string(th);
   DrawVertex local[4];
   for (int i = 0; i < 4; ++i) {
@@ -332,6 +332,8 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
       return nullptr;
     }
   }
+  if (!tex && image) tex = images_.TextureOf(*image);
+  if (!tex) return nullptr;
   SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at->w, at->h);
   if (!out) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -354,7 +356,9 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
                                 const ImageCache::Entry* image) {
   SDL_Color col = ToSdl(c.color);
   if (col.a == 0) return;
-  if (!tex && Upright(v)) {
+  // A picture kept as pixels gets its texture only on the ways SDL draws it.
+  auto texture = [&] { return tex ? tex : image ? images_.TextureOf(*image) : nullptr; };
+  if (!tex && !image && Upright(v)) {
     float x0 = std::min(v[3].x, v[2].x), x1 = std::max(v[3].x, v[2].x);
     float y0 = std::min(v[3].y, v[0].y), y1 = std::max(v[3].y, v[0].y);
     Fill({x0, y0, x1 - x0, y1 - y0}, col);
@@ -372,9 +376,9 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     Fill(r, {mul((p >> 16) & 255, col.r), mul((p >> 8) & 255, col.g), mul(p & 255, col.b), mul((p >> 24) & 255, col.a)});
     return;
   }
-  if (tex && Upright(v)) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if ((tex || image) && Upright(v)) {
+    int tw = image ? image->w : 0, th = image ? image->h : 0;
+    if (!image) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     // Corners may come mirrored (flips, negative scales): sort them, flip the copy.
     float x0 = v[3].x, x1 = v[2].x, y0 = v[3].y, y1 = v[0].y;
     float uL = v[3].u, uR = v[2].u, vT = v[3].v, vB = v[0].v;
@@ -458,7 +462,15 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
           SDL_BlitSurface(copied->surface, &part, canvas, &at);
           return;
         }
+      // An opaque picture at its own size, untinted, is copied onto it the same way.
+      if (!blends && !copied && untinted && unscaled && use == tex && from == image->surface)
+        if (SDL_Surface* canvas = Canvas()) {
+          SDL_Rect part = src, at{static_cast<int>(dst.x), static_cast<int>(dst.y), 0, 0};
+          SDL_BlitSurface(image->surface, &part, canvas, &at);
+          return;
+        }
       if (copied) use = TextureOf(*copied);
+      else if (!use) use = texture();
       if (!use) return;
       // Opaque pictures are copied, not blended: the full-screen background costs a copy.
       SDL_SetTextureBlendMode(use, image->opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -470,6 +482,8 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
       SDL_SetTextureBlendMode(use, SDL_BLENDMODE_BLEND);
       return;
     }
+    tex = texture();
+    if (!tex) return;
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
@@ -478,7 +492,9 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     SDL_SetTextureAlphaMod(tex, 255);
     return;
   }
-  if (software_ && tex && QuarterTurned(v)) {
+  if (software_ && (tex || image) && QuarterTurned(v)) {
+    tex = texture();
+    if (!tex) return;
     // The picture's own top edge runs from corner 3 to corner 2; its left edge from 3 to 0.
     float w = Dist(v[3], v[2]), h = Dist(v[3], v[0]);
     if (w < 0.5f || h < 0.5f) return;
@@ -505,7 +521,7 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     SDL_SetTextureAlphaMod(tex, 255);
     return;
   }
-  if (software_ && tex && image) {
+  if (software_ && image) {
     SDL_Rect at;
     bool drawn = false;
     SDL_Surface* pixels = nullptr;
@@ -542,6 +558,8 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
       int tl = j * (n + 1) + i, tr = tl + 1, bl = tl + n + 1, br = bl + 1;
       gridIndices_.insert(gridIndices_.end(), {bl, br, tr, bl, tr, tl});
     }
+  tex = texture();
+  if (!tex) return;
   SDL_RenderGeometry(renderer_, tex, grid_.data(), static_cast<int>(grid_.size()), gridIndices_.data(),
                      static_cast<int>(gridIndices_.size()));
 }

@@ -35,6 +35,7 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path spritesRoot
 }
 
 ImageCache::~ImageCache() {
+  if (lateAdded_ && noting_.empty()) WriteNote(lateOf_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -57,7 +58,7 @@ ImageCache::~ImageCache() {
 void ImageCache::Clear() {
   for (auto& [name, list] : entries_)
     for (auto& e : list) {
-      SDL_DestroyTexture(e.texture);
+      if (e.texture) SDL_DestroyTexture(e.texture);
       SDL_FreeSurface(e.surface);
     }
   entries_.clear();
@@ -250,7 +251,7 @@ void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8
   auto old = entries_.find(name);
   if (old != entries_.end()) {
     for (auto& e : old->second) {
-      SDL_DestroyTexture(e.texture);
+      if (e.texture) SDL_DestroyTexture(e.texture);
       SDL_FreeSurface(e.surface);
     }
     entries_.erase(old);
@@ -554,10 +555,14 @@ void ImageCache::Enqueue(const std::shared_ptr<Job>& job, bool urgent) {
 void ImageCache::Wait(const std::shared_ptr<Job>& job) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!job->done) {
-    // The game's thread lends a hand rather than sit idle.
-    if (!queue_.empty()) {
-      auto next = queue_.front();
-      queue_.pop_front();
+    // A picture still in the queue is made here rather than waited for. Nothing
+    // else is: another picture (prepared ahead, a large one) could keep the frame
+    // far longer than the one it waits for. Without workers it does them all.
+    auto at = std::find(queue_.begin(), queue_.end(), job);
+    if (at == queue_.end() && workers_.empty() && !queue_.empty()) at = queue_.begin();
+    if (at != queue_.end()) {
+      auto next = *at;
+      queue_.erase(at);
       lock.unlock();
       Run(*next);
       lock.lock();
@@ -643,8 +648,15 @@ void ImageCache::PrepareAhead(const std::vector<Wish>& wishes, const std::vector
 }
 
 void ImageCache::NoteCopy(const std::string& image, int rasterW, int rasterH, const CopySpec& spec) {
-  if (noting_.empty() || drawnBefore_.count(image) || image.compare(0, 4, "mem:") == 0) return;
-  if (notedKeys_.insert(CopyKey(image, rasterW, spec)).second) notedCopies_.push_back({image, rasterW, rasterH, spec});
+  if (lateOf_.empty() || drawnBefore_.count(image) || image.compare(0, 4, "mem:") == 0) return;
+  auto late = lateCopiesOf_.find(image);
+  if (noting_.empty() && (late == lateCopiesOf_.end() || late->second >= kLateCopies)) return;
+  if (!notedKeys_.insert(CopyKey(image, rasterW, spec)).second) return;
+  notedCopies_.push_back({image, rasterW, rasterH, spec});
+  if (noting_.empty()) {
+    ++late->second;
+    lateAdded_ = true;
+  }
 }
 
 SDL_Surface* ImageCache::TakeCopy(const std::string& key) {
@@ -694,21 +706,33 @@ std::filesystem::path ImageCache::SceneFile(const std::string& scene) const {
 }
 
 void ImageCache::SceneStarted(const std::string& scene, bool additive) {
+  if (lateAdded_ && noting_.empty()) WriteNote(lateOf_);
   // A scene on top of another: what the screen showed already is the other's.
   if (additive) drawnBefore_ = drawnLast_;
   else drawnBefore_.clear();
   noting_ = scene;
+  lateOf_ = scene;
   notingFrames_ = 0;
   noted_.clear();
   notedKeys_.clear();
   notedCopies_.clear();
+  seenImages_.clear();
+  lateCopiesOf_.clear();
+  lateAdded_ = false;
 }
 
 void ImageCache::NoteWant(const std::string& image, float w, float h) {
   drawnNow_.insert(image);
-  if (noting_.empty() || drawnBefore_.count(image) || image.compare(0, 4, "mem:") == 0) return;
+  if (lateOf_.empty() || drawnBefore_.count(image) || image.compare(0, 4, "mem:") == 0) return;
+  if (noting_.empty() && seenImages_.count(image)) return;  // later, only what shows for the first time
   std::string key = image + "|" + std::to_string(Bucket(w)) + "x" + std::to_string(Bucket(h));
-  if (notedKeys_.insert(key).second) noted_.push_back({image, w, h});
+  if (!notedKeys_.insert(key).second) return;
+  noted_.push_back({image, w, h});
+  seenImages_.insert(image);
+  if (noting_.empty()) {
+    lateCopiesOf_.emplace(image, 0);
+    lateAdded_ = true;
+  }
 }
 
 bool ImageCache::PrepareScene(const std::string& scene) {
@@ -797,25 +821,52 @@ const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surfac
   return Place(image, m);
 }
 
+namespace {
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+}  // namespace
+
 const ImageCache::Entry* ImageCache::Place(const std::string& image, const Made& m) {
   SDL_Surface* s = m.surface;
   if (IsVector(image) && aspect_[image] <= 0 && m.h > 0) aspect_[image] = static_cast<float>(m.w) / m.h;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  Entry e{t, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4 * (keepSurfaces ? 2 : 1), frame_,
-          keepSurfaces ? s : nullptr, m.opaque, m.uniform, m.colour};
+  // Kept pixels are the picture; the texture comes when something asks for it.
+  SDL_Texture* t = keepSurfaces ? nullptr : MakeTexture(renderer_, s);
+  Entry e{t, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4, frame_, keepSurfaces ? s : nullptr, m.opaque,
+          m.uniform, m.colour};
   if (!keepSurfaces) SDL_FreeSurface(s);
-  if (!t) {
-    SDL_FreeSurface(e.surface);
+  if (!t && !keepSurfaces) {
     LogError("assets/sprites/" + image + ": cannot make a texture: " + SDL_GetError());
     failed_.insert(image);
     return nullptr;
   }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  // An opaque picture copied onto the canvas replaces what is there.
+  if (e.surface && e.opaque) SDL_SetSurfaceBlendMode(e.surface, SDL_BLENDMODE_NONE);
   bytes_ += e.bytes;
   auto& list = entries_[image];
   list.push_back(e);
   return &list.back();
+}
+
+SDL_Texture* ImageCache::TextureOf(const Entry& entry) {
+  if (entry.texture || !entry.surface) return entry.texture;
+  auto& e = const_cast<Entry&>(entry);  // (the cache's own entry)
+  e.texture = MakeTexture(renderer_, e.surface);
+  if (!e.texture) {
+    LogError("Drawing: cannot make a texture of " + std::to_string(e.w) + "x" + std::to_string(e.h) + " pixels: " +
+             SDL_GetError());
+    return nullptr;
+  }
+  const size_t more = static_cast<size_t>(e.w) * e.h * 4;
+  e.bytes += more;
+  bytes_ += more;
+  return e.texture;
 }
 
 void ImageCache::EndFrame() {
@@ -833,38 +884,42 @@ void ImageCache::EndFrame() {
   // Pictures prepared ahead become textures a few milliseconds' worth a frame.
   if (!ahead_.empty()) Collect(kUploadMs);
   if (!noting_.empty() && ++notingFrames_ >= kNotedFrames) {
-    if (!diskCache.empty() && screenW_ > 0 && screenH_ > 0) {
-      std::ostringstream out;
-      out << kWantMagic << "\n";
-      for (auto& wish : noted_) out << wish.w << " " << wish.h << " " << wish.image << "\n";
-      for (auto& c : notedCopies_) {
-        const SDL_Rect& r = c.spec.src;
-        const SDL_Color& t = c.spec.tint;
-        out << "copy " << c.rasterW << " " << c.rasterH << " " << r.x << " " << r.y << " " << r.w << " " << r.h << " "
-            << c.spec.w << " " << c.spec.h << " " << c.spec.flip << " "
-            << ((uint32_t(t.a) << 24) | (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b) << " " << c.image << "\n";
-      }
-      std::string text = out.str();
-      WriteWhole(SceneFile(noting_), text, nullptr, 0);
-    }
+    WriteNote(noting_);
     noting_.clear();
   }
   if (bytes_ > kBudgetBytes) Evict();
 }
 
+void ImageCache::WriteNote(const std::string& scene) {
+  lateAdded_ = false;
+  if (diskCache.empty() || screenW_ <= 0 || screenH_ <= 0) return;
+  std::ostringstream out;
+  out << kWantMagic << "\n";
+  for (auto& wish : noted_) out << wish.w << " " << wish.h << " " << wish.image << "\n";
+  for (auto& c : notedCopies_) {
+    const SDL_Rect& r = c.spec.src;
+    const SDL_Color& t = c.spec.tint;
+    out << "copy " << c.rasterW << " " << c.rasterH << " " << r.x << " " << r.y << " " << r.w << " " << r.h << " "
+        << c.spec.w << " " << c.spec.h << " " << c.spec.flip << " "
+        << ((uint32_t(t.a) << 24) | (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b) << " " << c.image << "\n";
+  }
+  WriteWhole(SceneFile(scene), out.str(), nullptr, 0);
+}
+
 void ImageCache::Evict() {
   // Least recently used first, down to three quarters of the budget.
-  std::vector<std::pair<uint64_t, std::pair<std::string, SDL_Texture*>>> all;
+  std::vector<std::pair<uint64_t, std::pair<std::string, const void*>>> all;
+  auto id = [](const Entry& e) -> const void* { return e.surface ? static_cast<const void*>(e.surface) : e.texture; };
   for (auto& [name, list] : entries_)
-    for (auto& e : list) all.push_back({e.lastUse, {name, e.texture}});
+    for (auto& e : list) all.push_back({e.lastUse, {name, id(e)}});
   std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [use, key] : all) {
     if (bytes_ <= kBudgetBytes / 4 * 3) break;
     auto& list = entries_[key.first];
     for (auto it = list.begin(); it != list.end(); ++it)
-      if (it->texture == key.second) {
+      if (id(*it) == key.second) {
         bytes_ -= it->bytes;
-        SDL_DestroyTexture(it->texture);
+        if (it->texture) SDL_DestroyTexture(it->texture);
         SDL_FreeSurface(it->surface);
         list.erase(it);
         break;

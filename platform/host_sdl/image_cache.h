@@ -34,7 +34,7 @@ class ImageCache {
   ImageCache& operator=(const ImageCache&) = delete;
 
   struct Entry {
-    SDL_Texture* texture;
+    SDL_Texture* texture;  // with keepSurfaces, null until asked for (TextureOf)
     int w, h;
     size_t bytes;
     uint64_t lastUse;
@@ -47,8 +47,11 @@ class ImageCache {
   // pixels; null when the file cannot be read (logged once per image).
   SDL_Texture* Get(const std::string& image, float w, float h) {
     const Entry* e = Lookup(image, w, h);
-    return e ? e->texture : nullptr;
+    return e ? TextureOf(*e) : nullptr;
   }
+  // The entry's texture, made now if it has none yet: software drawing copies and
+  // blends most pictures from their pixels itself, so it makes few.
+  SDL_Texture* TextureOf(const Entry& e);
   const Entry* Lookup(const std::string& image, float w, float h);
   // Thread-safe: decodes a file's bytes (SVG rasterised at w x h, else PNG or JPEG at
   // its own size) into an RGBA32 surface, or says why not.
@@ -195,6 +198,15 @@ class ImageCache {
   std::vector<Wish> noted_;
   std::set<std::string> notedKeys_;
   std::vector<CopyWish> notedCopies_;
+  // Past its first frames, a picture the scene shows for the first time (a story's
+  // next page, a level's finished cake) is noted too, at its first size with its
+  // first copies, and the note written again when the next scene comes.
+  std::string lateOf_;                        // the scene still noted so
+  std::set<std::string> seenImages_;          // images the note has
+  std::map<std::string, int> lateCopiesOf_;   // copies noted of each picture seen late
+  bool lateAdded_ = false;
+  static constexpr int kLateCopies = 2;
+  void WriteNote(const std::string& scene);
   struct ReadyCopy {
     SDL_Surface* surface;
     uint64_t frame;  // the EndFrame count when it arrived

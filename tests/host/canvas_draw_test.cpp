@@ -507,6 +507,30 @@ TEST_F(CanvasCopyTest, CopiesASceneMadeAreMadeAheadOfItsNextVisitAndDrawTheSame)
   });
 }
 
+TEST_F(CanvasCopyTest, PicturesDrawnOntoTheCanvasGetNoTextureUntilSdlDrawsThem) {
+  Canvas screen;
+  DrawListRenderer renderer(screen.sdl, dir / "assets");
+  renderer.SetCanvas(screen.surface);
+  auto frame = [&] {
+    DrawList list;
+    list.width = kW, list.height = kH;
+    Backdrop(list);
+    KitchenFrame(list);
+    list.commands.push_back(Badge(60, 150, 80, 54, 0, {1, 1, 1, 1}));
+    renderer.Draw(list);
+    renderer.EndFrame();
+  };
+  frame();
+  const size_t pixels = renderer.images().textureBytes();  // the kept pixels only
+  frame();
+  EXPECT_EQ(renderer.images().textureBytes(), pixels);
+  const ImageCache::Entry* e = renderer.images().Lookup("badge.svg", 97, 61);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->texture, nullptr);
+  ASSERT_NE(renderer.images().Get("badge.svg", 97, 61), nullptr);  // SDL asks for it: made now, and counted
+  EXPECT_EQ(renderer.images().textureBytes(), pixels + size_t(e->w) * e->h * 4);
+}
+
 TEST_F(CanvasCopyTest, APictureOfTheScreenIsWhatTheScreenShowsForTheSameFrame) {
   Canvas screen;
   DrawListRenderer renderer(screen.sdl, dir / "assets");

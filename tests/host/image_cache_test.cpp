@@ -343,6 +343,38 @@ TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
   EXPECT_EQ(again.preparing(), 0u);
 }
 
+TEST_F(ImageCacheTest, APictureASceneShowsOnlyLaterIsPreparedWithItTooAtItsFirstSize) {
+  const std::string dot = "dot.svg", green = "green.svg", speck = "speck.svg";
+  auto frames = [](ImageCache& cache, std::vector<ImageCache::Want> wants, int n) {
+    for (int i = 0; i < n; ++i) {
+      cache.Prefetch(wants);
+      cache.EndFrame();
+    }
+  };
+  {
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.diskCache = dir / "kept";
+    cache.SetScreenSize(200, 100);
+    cache.SceneStarted("Story");
+    frames(cache, {{&dot, 64, 64}}, 40);
+    frames(cache, {{&dot, 64, 64}, {&green, 40, 40}}, 10);    // the next page
+    frames(cache, {{&dot, 90, 90}, {&green, 80, 80}}, 10);    // zoomed: not noted again
+    cache.SceneStarted("Map");
+    frames(cache, {{&speck, 30, 30}}, 10);  // too short to be noted
+  }
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.diskCache = dir / "kept";
+  cache.SetScreenSize(200, 100);
+  ASSERT_TRUE(cache.PrepareScene("Story"));
+  EXPECT_EQ(cache.preparing(), 2u);  // the dot at 64 and the green block at 40
+  cache.FinishPrepared();
+  const size_t bytes = cache.textureBytes();
+  EXPECT_NE(cache.Lookup(dot, 64, 64), nullptr);
+  EXPECT_NE(cache.Lookup(green, 40, 40), nullptr);
+  EXPECT_EQ(cache.textureBytes(), bytes);  // both there already
+  EXPECT_FALSE(cache.PrepareScene("Map"));
+}
+
 TEST_F(ImageCacheTest, APictureFromMemoryKeepsEveryPixelAndSaysWhetherItIsOpaque) {
   // Tall enough to be converted in bands on several threads.
   const int w = 37, h = 600;
