@@ -20,6 +20,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/state_dump.h"
 #include "platform/files/atomic_file.h"
+#include "platform/host_sdl/cache_trimmer.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
@@ -168,9 +169,11 @@ int RunGame(const Options& opt, const char* argv0) {
   // The sound device opens on its own thread (a missing one can take a tenth of a
   // second to give up); the first frames play silently until it is there.
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
-  // Rasterised sprites are kept between runs in the user's cache folder.
+  // Rasterised sprites are kept between runs in the user's cache folder, trimmed to
+  // its size on a thread of its own while the game starts (joined at the end).
+  std::optional<host::CacheTrimmer> trim;
   if (std::filesystem::path cache = ImageCacheDir(); !cache.empty()) {
-    host::ImageCache::TrimDiskCache(cache, kImageCacheBytes);
+    trim.emplace(cache, kImageCacheBytes);
     sdl.renderer().images().diskCache = cache;
   }
   e.host = sdl.Services(e);
