@@ -169,13 +169,11 @@ int RunGame(const Options& opt, const char* argv0) {
   // The sound device opens on its own thread (a missing one can take a tenth of a
   // second to give up); the first frames play silently until it is there.
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
-  // Rasterised sprites are kept between runs in the user's cache folder, trimmed to
-  // its size on a thread of its own while the game starts (joined at the end).
+  // Rasterised sprites are kept between runs in the user's cache folder; it is
+  // trimmed to its size on a thread of its own once the first frame is out.
+  const std::filesystem::path imageCache = ImageCacheDir();
+  if (!imageCache.empty()) sdl.renderer().images().diskCache = imageCache;
   std::optional<host::CacheTrimmer> trim;
-  if (std::filesystem::path cache = ImageCacheDir(); !cache.empty()) {
-    trim.emplace(cache, kImageCacheBytes);
-    sdl.renderer().images().diskCache = cache;
-  }
   e.host = sdl.Services(e);
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {
     e.trace.Emit("url_opened", {{"url", url}});
@@ -288,6 +286,7 @@ int RunGame(const Options& opt, const char* argv0) {
       times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
     }
     if (!trace.Flush()) break;
+    if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
 
     if (e.quitRequested()) break;
     ++frame;

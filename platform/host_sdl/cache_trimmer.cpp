@@ -8,9 +8,7 @@
 
 namespace ss::host {
 
-void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::filesystem::file_time_type keepFrom,
-                const std::atomic<bool>* stop) {
-  auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::filesystem::file_time_type keepFrom) {
   struct File {
     std::filesystem::file_time_type written;
     std::filesystem::path path;
@@ -21,7 +19,6 @@ void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::fi
   uintmax_t total = 0;
   for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
-    if (stopped()) return;
     std::error_code fileEc;
     if (!it->is_regular_file(fileEc)) continue;
     uintmax_t size = it->file_size(fileEc);
@@ -33,7 +30,7 @@ void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::fi
   if (total <= maxBytes) return;
   std::sort(old.begin(), old.end(), [](const File& a, const File& b) { return a.written < b.written; });
   for (const File& f : old) {
-    if (total <= maxBytes || stopped()) break;
+    if (total <= maxBytes) break;
     // Written again since it was listed (a picture made anew and renamed over it):
     // that is a new file, left for another trim.
     std::error_code fileEc;
@@ -44,7 +41,7 @@ void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::fi
 
 CacheTrimmer::CacheTrimmer(std::filesystem::path folder, uintmax_t maxBytes) {
   const auto keepFrom = std::filesystem::file_time_type::clock::now() - kRecent;
-  auto trim = [this, folder = std::move(folder), maxBytes, keepFrom] { TrimFolder(folder, maxBytes, keepFrom, &stop_); };
+  auto trim = [folder = std::move(folder), maxBytes, keepFrom] { TrimFolder(folder, maxBytes, keepFrom); };
   try {
     thread_ = std::thread(trim);
   } catch (const std::system_error&) {
@@ -52,10 +49,7 @@ CacheTrimmer::CacheTrimmer(std::filesystem::path folder, uintmax_t maxBytes) {
   }
 }
 
-CacheTrimmer::~CacheTrimmer() {
-  stop_.store(true, std::memory_order_relaxed);
-  Wait();
-}
+CacheTrimmer::~CacheTrimmer() { Wait(); }
 
 void CacheTrimmer::Wait() {
   if (thread_.joinable()) thread_.join();

@@ -1,10 +1,9 @@
 // CacheTrimmer: keeps the folder of rasterised pixels under its size, on a thread
-// of its own, so that start-up does not wait for the walk over the folder. The
-// image cache may be reading and writing the same folder meanwhile; see TrimFolder
-// for what is never removed.
+// of its own, so that the game does not wait for the walk over the folder (it is
+// started once the first frame is out). The image cache may be reading and writing
+// the same folder meanwhile; see TrimFolder for what is never removed.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +15,8 @@ namespace ss::host {
 // holds at most `maxBytes`. Files written at or after `keepFrom` count towards the
 // size but are never removed (one being written aside and renamed, or one just
 // made), nor is a file written again since it was listed. A file being read is
-// safe: its reader keeps it open. Gives up early when *stop becomes true.
-void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::filesystem::file_time_type keepFrom,
-                const std::atomic<bool>* stop = nullptr);
+// safe: its reader keeps it open.
+void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::filesystem::file_time_type keepFrom);
 
 class CacheTrimmer {
  public:
@@ -28,7 +26,8 @@ class CacheTrimmer {
   // Starts trimming `folder` to `maxBytes` (on the calling thread when no thread
   // can be had).
   CacheTrimmer(std::filesystem::path folder, uintmax_t maxBytes);
-  // Stops the walk where it is and waits for the thread (the end of the run).
+  // Waits for the trim to finish (the end of the run), so the folder is within its
+  // size after every run that trimmed.
   ~CacheTrimmer();
   CacheTrimmer(const CacheTrimmer&) = delete;
   CacheTrimmer& operator=(const CacheTrimmer&) = delete;
@@ -37,7 +36,6 @@ class CacheTrimmer {
   void Wait();
 
  private:
-  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 

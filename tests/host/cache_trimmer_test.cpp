@@ -69,12 +69,12 @@ TEST_F(CacheTrimmerTest, FilesWrittenJustNowStayEvenOverTheSize) {
   EXPECT_EQ(Left(), (std::vector<std::string>{"fresh.px", "fresh.px.tmp123_456", "inner"}));
 }
 
-TEST_F(CacheTrimmerTest, AStoppedTrimRemovesNothingMore) {
+// Only what was written before the given moment may go, however far over the size.
+TEST_F(CacheTrimmerTest, OnlyFilesOlderThanTheMomentGiven) {
   Make("a.px", 400, 300);
   Make("b.px", 400, 200);
-  std::atomic<bool> stop{true};
-  TrimFolder(dir, 0, now, &stop);
-  EXPECT_EQ(Left(), (std::vector<std::string>{"a.px", "b.px", "inner"}));
+  TrimFolder(dir, 0, now - std::chrono::minutes(250));  // only a.px is older than that
+  EXPECT_EQ(Left(), (std::vector<std::string>{"b.px", "inner"}));
   TrimFolder(dir, 0, now);
   EXPECT_EQ(Left(), (std::vector<std::string>{"inner"}));
 }
