@@ -50,15 +50,12 @@ namespace {
 
 // Plays silently until the device opened on another thread is there; from then
 // on every voice goes to it, and the loops already going (music, a sizzle) start
-// on it. Voices keep their own numbers across the change.
+// on it. Voices keep their own numbers across the change. The opening starts at the
+// second Tick, once the first frame is out: loading the library holds the dynamic
+// loader's lock for milliseconds, and the game's thread waited on it while starting
+// the picture workers.
 class OpeningAudio : public AudioBackend {
  public:
-  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error
-  // text) only for the threads it made itself.
-  OpeningAudio() {
-    thread_ = SDL_CreateThread(&OpeningAudio::Open, "sugarspoon-audio", this);
-    if (!thread_) Open(this);  // no thread to be had: open it here
-  }
   ~OpeningAudio() override {
     if (thread_) SDL_WaitThread(thread_, nullptr);  // the device closes with the rest
   }
@@ -89,6 +86,7 @@ class OpeningAudio : public AudioBackend {
     Backend(it->second).SetVolume(it->second.inner, volume);
   }
   void Tick(float realDt) override {
+    if (++ticks_ == 2) StartOpening();
     Poll();
     if (device_) device_->Tick(realDt);
     silent_.Tick(realDt);
@@ -106,6 +104,12 @@ class OpeningAudio : public AudioBackend {
     float volume;
     bool onDevice;
   };
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error
+  // text) only for the threads it made itself.
+  void StartOpening() {
+    thread_ = SDL_CreateThread(&OpeningAudio::Open, "sugarspoon-audio", this);
+    if (!thread_) Open(this);  // no thread to be had: open it here
+  }
   AudioBackend& Active() { return device_ ? *device_ : static_cast<AudioBackend&>(silent_); }
   AudioBackend& Backend(const Voice& v) { return v.onDevice ? *device_ : static_cast<AudioBackend&>(silent_); }
   static int Open(void* self) {
@@ -148,6 +152,7 @@ class OpeningAudio : public AudioBackend {
   SilentAudio silent_;
   std::map<int, Voice> voices_;
   int next_ = 1;
+  long ticks_ = 0;
 };
 
 }  // namespace

@@ -19,8 +19,9 @@ class MixerAudio : public AudioBackend {
  public:
   // Opens the sound device; without one, a SilentAudio and one log line.
   static std::unique_ptr<AudioBackend> OpenOrSilent();
-  // The same, opened on a thread of its own: silent until the device is open, then
-  // the loops already going carry on through it (call after the video has started).
+  // The same, opened on a thread of its own once the first frame is out (its second
+  // Tick): silent until the device is open, then the loops already going carry on
+  // through it (call after the video has started).
   static std::unique_ptr<AudioBackend> OpenInBackground();
   // Loads SDL2_mixer (MixerLibrary) and opens the sound device, or null with the
   // reason in *whyNot (nothing logged): no library, or no device.

@@ -151,6 +151,9 @@ TEST(MixerAudioLibrary, AMissingOrWrongLibraryMeansSilenceAndOneLogLine) {
     before = Logs().lines().size();
     auto opening = MixerAudio::OpenInBackground();
     int loop = opening->Play(Tone(0.2f), true, 1);
+    SDL_Delay(100);
+    opening->Tick(1.f / 60);  // the first frame: nothing is opened before it is out
+    EXPECT_EQ(Logs().lines().size(), before);
     for (int i = 0; i < 30; ++i) {
       opening->Tick(1.f / 60);
       SDL_Delay(10);
