@@ -2,8 +2,10 @@
 # ThreadSanitizer over what involves threads: the ads SDK's event thread
 # (ads_sdk_tests), the preference store's flushing thread (engine_tests' Prefs and
 # AtomicFile cases), the screenshot writer (shell_tests' ScreenRecorder cases) and
-# the image decoder's thread pool (a headless run of the game with captures, which
-# rasterises a whole scene's sprites on several threads). Any race report fails the run.
+# the image decoder's thread pool (headless runs of the game: with captures, which
+# rasterises a whole scene's sprites on several threads, and drawn every frame
+# through scene changes, which prepares the next scene's pictures and copies
+# ahead). Any race report fails the run.
 #   tools/tsan_tests.sh [-jN]                  (default -j2)
 # Build folder: $SUGARSPOON_TSAN_BUILD, default build-tsan.
 set -euo pipefail
@@ -29,6 +31,12 @@ for t in "${targets[@]}"; do
     out=$(mktemp -d)
     "$exe" --headless --fixed-step --seed 1 --scene 4.PavlovaCakeMaking_4 --frames 130 --data-dir "$out/data" \
       --capture 1:"$out/a.png" --capture 60:"$out/b.jpg" --capture 120:"$out/c.png" || status=1
+    # Drawn every frame through the first scene changes, twice: the second run
+    # prepares each scene's pictures and copies on the workers from the first's notes.
+    for run in 1 2; do
+      SUGARSPOON_IMAGE_CACHE="$out/cache" "$exe" --headless --fixed-step --seed 1 --autoplay --frames 2400 \
+        --data-dir "$out/data$run" --frame-times "$out/times$run.tsv" || status=1
+    done
     rm -rf "$out"
     continue
   fi

@@ -68,65 +68,31 @@ DrawListRenderer::~DrawListRenderer() {
     SDL_FreeSurface(m.covered);
   }
   for (auto& [k, sc] : scaled_) {
-    SDL_DestroyTexture(sc.texture);
+    if (sc.texture) SDL_DestroyTexture(sc.texture);
     SDL_FreeSurface(sc.surface);
   }
   for (auto& [k, h] : halves_) SDL_FreeSurface(h.surface);
   if (target_) SDL_DestroyTexture(target_);
 }
 
-// The picture at w x h, flipped and with its tint multiplied in: drawn later as a
-// plain copy, which SDL's software renderer does several times faster than a
-// tinted one.
-std::string DrawListRenderer::CopyKey(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src,
-                                      int w, int h, int flip, SDL_Color tint) {
-  return c.image + "|" + std::to_string(image.w) + "|" + std::to_string(src.x) + "," +
-                    std::to_string(src.y) + "," + std::to_string(src.w) + "," + std::to_string(src.h) + "|" +
-                    std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(flip) + "|" +
-                    std::to_string((uint32_t(tint.a) << 24) | (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b);
-}
-
-const DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src,
-                                          int w, int h, int flip, SDL_Color tint) {
-  SDL_Surface* out = ScaledSurface(image, src, w, h, flip, tint);
+DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& image, const std::string& key,
+                                                       const ImageCache::Entry& raster, const CopySpec& spec) {
+  // Made ahead on the workers when the scene drew it before, else here; noted
+  // either way, so that the next time it is made ahead.
+  images_.NoteCopy(image, raster.w, raster.h, spec);
+  SDL_Surface* out = images_.TakeCopy(key);
+  if (!out) out = MakeCopy(raster.surface, spec);
   if (!out) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-  if (!t) {
-    SDL_FreeSurface(out);
-    return nullptr;
-  }
   Scaled& made = scaled_[key];
-  made = {t, frame_, 1, 0, out};  // its pixels kept for blending onto the canvas
+  const size_t bytes = static_cast<size_t>(out->h) * out->pitch;
+  made = {nullptr, frame_, kCopyKeep, 0, out, bytes};  // the texture only when SDL must draw it
+  copyBytes_ += bytes;
   return &made;
 }
 
-SDL_Surface* DrawListRenderer::ScaledSurface(const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
-                                             int flip, SDL_Color tint) {
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, image.surface->format->format);
-  if (!out) return nullptr;
-  SDL_Rect from = src;
-  if (w == src.w && h == src.h) {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
-                  static_cast<const uint8_t*>(image.surface->pixels) + static_cast<size_t>(src.y + y) * image.surface->pitch +
-                      static_cast<size_t>(src.x) * 4,
-                  static_cast<size_t>(w) * 4);
-  } else if (SDL_SoftStretchLinear(image.surface, &from, out, nullptr) != 0) {
-    SDL_FreeSurface(out);
-    return nullptr;
-  }
-  auto* px = static_cast<uint8_t*>(out->pixels);
-  if (flip) {
-    auto at = [&](int x, int y) { return reinterpret_cast<uint32_t*>(px + static_cast<size_t>(y) * out->pitch) + x; };
-    if (flip & SDL_FLIP_HORIZONTAL)
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w / 2; ++x) std::swap(*at(x, y), *at(w - 1 - x, y));
-    if (flip & SDL_FLIP_VERTICAL)
-      for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w; ++x) std::swap(*at(x, y), *at(x, h - 1 - y));
-  }
-  if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) Tint({px, out->pitch, w, h}, tint);
-  return out;
+SDL_Texture* DrawListRenderer::TextureOf(Scaled& copy) {
+  if (!copy.texture && copy.surface) copy.texture = SDL_CreateTextureFromSurface(renderer_, copy.surface);
+  return copy.texture;
 }
 
 SDL_Surface* DrawListRenderer::Canvas() {
@@ -247,7 +213,7 @@ const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& 
     return nullptr;
   }
   Scaled& made = scaled_[key];
-  made = {t, frame_, 1, 0, out};
+  made = {t, frame_, 1, 0, out, 0};
   return &made;
 }
 
@@ -349,7 +315,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
         if (!t) SDL_FreeSurface(s);
         if (t) {
           SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-          scaled_[qkey] = {t, frame_, kTurnedKeep, 2 * bytes, s};
+          scaled_[qkey] = {t, frame_, kTurnedKeep, 2 * bytes, s, 0};
           *pixels = s;
           turnedBytes_ += bytes;
           *at = box;
@@ -380,7 +346,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, previous);
-  scaled_[key] = {out, frame_, 1, 0, nullptr};
+  scaled_[key] = {out, frame_, 1, 0, nullptr, 0};
   return out;
 }
 
@@ -428,6 +394,7 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     if (software_ && image && image->surface) {
       int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
       SDL_Texture* use = tex;
+      Scaled* copied = nullptr;  // the copy drawn, if any (its texture made only when SDL draws it)
       // Mostly off screen (a picture zoomed past the edges): only what shows is scaled.
       SDL_Rect shown{std::max(0, static_cast<int>(-dst.x)), std::max(0, static_cast<int>(-dst.y)), 0, 0};
       shown.w = std::min(w, viewW_ - static_cast<int>(dst.x)) - shown.x;
@@ -453,13 +420,13 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
         // A copy at this size with the tint in it, unless the sprite changes every frame
         // (a pulsing button, a fading puff): then it is scaled and tinted into pixels
         // blended straight onto the canvas instead of into a texture used once.
-        const std::string key = CopyKey(c, *image, src, w, h, flip, col);
+        const CopySpec spec{src, w, h, flip, col};
+        const std::string key = CopyKey(c.image, image->w, spec);
         auto it = scaled_.find(key);
-        const Scaled* copy = it != scaled_.end() ? &it->second : nullptr;
+        Scaled* copy = it != scaled_.end() ? &it->second : nullptr;
         if (copy) it->second.lastFrame = frame_;
-        if (!copy && image->surface->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key) &&
-            Canvas()) {
-          if (SDL_Surface* scaled = ScaledSurface(*image, src, w, h, flip, col)) {
+        if (!copy && Changing(c.image, key) && Canvas()) {
+          if (SDL_Surface* scaled = MakeCopy(image->surface, spec)) {
             const int x = static_cast<int>(dst.x) + shown.x, y = static_cast<int>(dst.y) + shown.y;
             if (!blends || !BlendOnCanvas(scaled, shown, x, y)) {
               SDL_SetSurfaceBlendMode(scaled, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -470,17 +437,29 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
           }
           return;
         }
-        if (!copy) copy = ScaledCopy(key, *image, src, w, h, flip, col);
+        if (!copy) copy = ScaledCopy(c.image, key, *image, spec);
         if (!copy) return;
-        use = copy->texture, from = copy->surface;
+        copied = copy;
+        use = nullptr, from = copy->surface;
         src = {0, 0, w, h};
         mod = {255, 255, 255, 255};
       }
+      const bool untinted = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+      const bool unscaled = static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h;
       // Blended, unscaled and untinted: onto the canvas, faster than SDL blends.
-      if (blends && from && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255 &&
-          static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h &&
+      if (blends && from && untinted && unscaled &&
           BlendOnCanvas(from, src, static_cast<int>(dst.x), static_cast<int>(dst.y)))
         return;
+      // An opaque copy goes onto the canvas as SDL would copy its texture there.
+      if (!blends && copied && untinted && unscaled)
+        if (SDL_Surface* canvas = Canvas()) {
+          SDL_SetSurfaceBlendMode(copied->surface, SDL_BLENDMODE_NONE);
+          SDL_Rect part = src, at{static_cast<int>(dst.x), static_cast<int>(dst.y), 0, 0};
+          SDL_BlitSurface(copied->surface, &part, canvas, &at);
+          return;
+        }
+      if (copied) use = TextureOf(*copied);
+      if (!use) return;
       // Opaque pictures are copied, not blended: the full-screen background costs a copy.
       SDL_SetTextureBlendMode(use, image->opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(use, mod.r, mod.g, mod.b);
@@ -709,10 +688,13 @@ void DrawListRenderer::Draw(const DrawList& list) {
 void DrawListRenderer::EndFrame() {
   images_.EndFrame();
   text_.EndFrame();
+  const bool copiesOver = copyBytes_ > kCopyBudget;  // then unused copies go at once
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (frame_ - it->second.lastFrame > it->second.keep) {
+    const uint64_t keep = it->second.copyBytes && copiesOver ? 1 : it->second.keep;
+    if (frame_ - it->second.lastFrame > keep) {
       turnedBytes_ -= it->second.bytes;
-      SDL_DestroyTexture(it->second.texture);
+      copyBytes_ -= it->second.copyBytes;
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       SDL_FreeSurface(it->second.surface);
       it = scaled_.erase(it);
     } else {
@@ -749,6 +731,29 @@ void DrawListRenderer::EndFrame() {
 
 bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>* rgba) {
   if (list.width <= 0 || list.height <= 0) return false;
+  // Drawing in software, a picture of the screen's size is drawn where the screen's
+  // is, with the fast blending there and the copies made for the screen, and read
+  // straight off its pixels. The screen's next frame draws over it.
+  if (SDL_Surface* screen = Canvas(); screen && screen->w == list.width && screen->h == list.height) {
+    Draw(list);
+    SDL_RenderFlush(renderer_);
+    rgba->resize(static_cast<size_t>(list.width) * list.height * 4);
+    ImageCache::InBands(list.height, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) +
+                                                             static_cast<size_t>(y) * screen->pitch);
+        uint8_t* to = rgba->data() + static_cast<size_t>(y) * list.width * 4;
+        for (int x = 0; x < list.width; ++x, to += 4) {
+          const uint32_t p = from[x];  // ARGB8888 or RGB888: the same channels, alpha left out
+          to[0] = static_cast<uint8_t>(p >> 16);
+          to[1] = static_cast<uint8_t>(p >> 8);
+          to[2] = static_cast<uint8_t>(p);
+          to[3] = 255;
+        }
+      }
+    });
+    return true;
+  }
   if (!target_ || targetW_ != list.width || targetH_ != list.height) {
     if (target_) SDL_DestroyTexture(target_);
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host_sdl/image_cache.h"
+#include "platform/host_sdl/sprite_copy.h"
 #include "platform/host_sdl/text_renderer.h"
 #include "platform/render/draw_list.h"
 
@@ -54,12 +55,11 @@ class DrawListRenderer {
   // Blends the part `src` of `from` unscaled onto the canvas at x, y (clipped);
   // false when there is no canvas to write into.
   bool BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& src, int x, int y);
-  static std::string CopyKey(const DrawCommand& c, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
-                             int flip, SDL_Color tint);
-  SDL_Surface* ScaledSurface(const ImageCache::Entry& image, const SDL_Rect& src, int w, int h, int flip,
-                             SDL_Color tint);
-  const Scaled* ScaledCopy(const std::string& key, const ImageCache::Entry& image, const SDL_Rect& src, int w, int h,
-                          int flip, SDL_Color tint);
+  // The copy `key` of `raster` (from the workers when made ahead, else made now);
+  // its texture is made only if SDL must draw it (TextureOf).
+  Scaled* ScaledCopy(const std::string& image, const std::string& key, const ImageCache::Entry& raster,
+                     const CopySpec& spec);
+  SDL_Texture* TextureOf(Scaled& copy);
   // The surface being drawn into when its pixels may be written directly (SDL's
   // queued drawing done first), else null.
   SDL_Surface* Canvas();
@@ -91,16 +91,22 @@ class DrawListRenderer {
   // Software drawing copies pixels 1:1 far faster than it scales them, so sprites
   // drawn at a size of their own get a copy at exactly that size, kept while used.
   struct Scaled {
-    SDL_Texture* texture;
+    SDL_Texture* texture;  // null until SDL draws it (a copy blended by us never is)
     uint64_t lastFrame;
     uint64_t keep = 1;  // frames kept unused
     size_t bytes = 0;   // counted against kTurnedBudget
     SDL_Surface* surface = nullptr;  // the same pixels, to blend onto the canvas
+    size_t copyBytes = 0;  // counted against kCopyBudget
   };
   // Copies of turning sprites at angle steps: kept for a few seconds unused, within a budget.
   static constexpr uint64_t kTurnedKeep = 300;
   static constexpr size_t kTurnedBudget = size_t(96) << 20;
   size_t turnedBytes_ = 0;
+  // Copies at a sprite's drawn size stay a few seconds unused (a scene hidden under
+  // the photo or a white-out shows again with them), while they fit a budget.
+  static constexpr uint64_t kCopyKeep = 240;
+  static constexpr size_t kCopyBudget = size_t(128) << 20;
+  size_t copyBytes_ = 0;
   struct TurnCount {
     uint64_t made = 0, hits = 0;  // copies at angle steps made, and drawn again
   };

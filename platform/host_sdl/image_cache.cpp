@@ -41,8 +41,15 @@ ImageCache::~ImageCache() {
   }
   wake_.notify_all();
   for (auto& t : workers_) t.join();
-  // Pictures made and never collected.
-  for (auto& [key, job] : inFlight_) SDL_FreeSurface(job->made.surface);
+  // Pictures and copies made and never collected.
+  std::set<std::shared_ptr<Job>> left(ahead_.begin(), ahead_.end());
+  for (auto& [key, job] : inFlight_) left.insert(job);
+  for (auto& job : left) {
+    SDL_FreeSurface(job->made.surface);
+    for (auto& [key, copy] : job->copies) SDL_FreeSurface(copy);
+    SDL_FreeSurface(job->source);
+  }
+  for (auto& [key, ready] : readyCopies_) SDL_FreeSurface(ready.surface);
   Clear();
   for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
 }
@@ -437,7 +444,19 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
   return rgba ? Insert(image, rgba) : nullptr;
 }
 
+void ImageCache::MakeCopies(Job& j, const SDL_Surface* raster) {
+  // (A picture rasterised at another size than the one the copies were noted from
+  // has no use for them.)
+  for (const CopyWish& c : j.copyWishes)
+    if (c.rasterW == raster->w && c.rasterH == raster->h)
+      if (SDL_Surface* copy = MakeCopy(raster, c.spec)) j.copies.emplace_back(CopyKey(j.image, raster->w, c.spec), copy);
+}
+
 void ImageCache::Run(Job& j) {
+  if (j.source) {
+    MakeCopies(j, j.source);
+    return;
+  }
   SDL_Surface* s = LoadKept(j.kept, j.hash, j.w, j.h);
   if (!s) {
     s = Decode(*j.bytes, j.vector, j.w, j.h, &j.error);
@@ -446,6 +465,7 @@ void ImageCache::Run(Job& j) {
   // Converted and looked over here too, not on the game's thread.
   if (s) j.made = Analyse(s, j.vector, false, j.kept, j.hash);
   if (s && !j.made.surface) j.error = SDL_GetError();
+  if (j.made.surface && !j.made.uniform) MakeCopies(j, j.made.surface);
 }
 
 void ImageCache::WorkerLoop() {
@@ -463,7 +483,8 @@ void ImageCache::WorkerLoop() {
   }
 }
 
-std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, const Plan& plan, bool urgent) {
+std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, const Plan& plan, bool urgent,
+                                                    std::vector<CopyWish> copies) {
   std::string key = image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
   if (auto it = inFlight_.find(key); it != inFlight_.end()) {
     if (urgent) {
@@ -486,7 +507,13 @@ std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, co
   job->w = plan.w;
   job->h = plan.h;
   job->kept = diskCache;
+  job->copyWishes = std::move(copies);
   inFlight_[key] = job;
+  Enqueue(job, urgent);
+  return job;
+}
+
+void ImageCache::Enqueue(const std::shared_ptr<Job>& job, bool urgent) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (urgent) queue_.push_front(job);
@@ -501,7 +528,6 @@ std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, co
     }
   }
   wake_.notify_one();
-  return job;
 }
 
 void ImageCache::Wait(const std::shared_ptr<Job>& job) {
@@ -523,6 +549,16 @@ void ImageCache::Wait(const std::shared_ptr<Job>& job) {
 }
 
 void ImageCache::Finish(const std::shared_ptr<Job>& job) {
+  for (auto& [key, copy] : job->copies) {
+    auto [at, added] = readyCopies_.try_emplace(key, ReadyCopy{copy, endFrames_});
+    if (!added) SDL_FreeSurface(copy);
+  }
+  job->copies.clear();
+  if (job->source) {  // only copies: the raster is let go
+    SDL_FreeSurface(job->source);
+    job->source = nullptr;
+    return;
+  }
   auto it = inFlight_.find(job->key);
   if (it == inFlight_.end() || it->second != job) return;  // finished already
   inFlight_.erase(it);
@@ -548,15 +584,54 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
   for (auto& job : need) Finish(job);
 }
 
-void ImageCache::PrepareAhead(const std::vector<Wish>& wishes) {
+void ImageCache::PrepareAhead(const std::vector<Wish>& wishes, const std::vector<CopyWish>& copies) {
   if (!prepareAhead) return;
+  // Copies are made from their raster when it is here already (held while they
+  // are made), else next to it by the job that makes it.
+  std::map<std::string, std::vector<CopyWish>> withJob;  // by image
+  std::map<Entry*, std::vector<CopyWish>> fromEntry;
+  if (keepSurfaces)
+    for (auto& c : copies) {
+      if (readyCopies_.count(CopyKey(c.image, c.rasterW, c.spec))) continue;
+      Entry* raster = nullptr;
+      if (auto list = entries_.find(c.image); list != entries_.end())
+        for (Entry& e : list->second)
+          if (e.surface && !e.uniform && e.w == c.rasterW && e.h == c.rasterH) raster = &e;
+      if (raster) fromEntry[raster].push_back(c);
+      else withJob[c.image].push_back(c);
+    }
   for (auto& wish : wishes) {
     Plan plan = PlanFor(wish.image, wish.w, wish.h);
     if (plan.hit || failed_.count(wish.image)) continue;
     bool known = inFlight_.count(wish.image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h)) > 0;
-    auto job = Submit(wish.image, plan, false);
+    std::vector<CopyWish> mine;
+    if (auto c = withJob.find(wish.image); c != withJob.end() && !known) mine = c->second;
+    auto job = Submit(wish.image, plan, false, std::move(mine));
     if (!known) ahead_.push_back(job);
   }
+  for (auto& [raster, list] : fromEntry) {
+    auto job = std::make_shared<Job>();
+    job->key = "copies|" + list.front().image;
+    job->image = list.front().image;
+    job->copyWishes = std::move(list);
+    job->source = raster->surface;
+    ++raster->surface->refcount;  // (only ever counted on this thread)
+    ahead_.push_back(job);
+    Enqueue(job, false);
+  }
+}
+
+void ImageCache::NoteCopy(const std::string& image, int rasterW, int rasterH, const CopySpec& spec) {
+  if (noting_.empty() || drawnBefore_.count(image) || image.compare(0, 4, "mem:") == 0) return;
+  if (notedKeys_.insert(CopyKey(image, rasterW, spec)).second) notedCopies_.push_back({image, rasterW, rasterH, spec});
+}
+
+SDL_Surface* ImageCache::TakeCopy(const std::string& key) {
+  auto it = readyCopies_.find(key);
+  if (it == readyCopies_.end()) return nullptr;
+  SDL_Surface* s = it->second.surface;
+  readyCopies_.erase(it);
+  return s;
 }
 
 void ImageCache::Collect(double budgetMs) {
@@ -584,7 +659,9 @@ void ImageCache::FinishPrepared() { Collect(-1); }
 namespace {
 
 // What a scene draws, kept for a screen size: "SSWANT01", then a line a picture
-// with its drawn width, height and name.
+// with its drawn width, height and name, and for software drawing a line a copy:
+// "copy", the raster's width and height, the part drawn (x y w h), the size drawn,
+// the flip, the tint (ARGB) and the name. (Older readers pass such lines over.)
 constexpr char kWantMagic[] = "SSWANT01";
 
 }  // namespace
@@ -603,6 +680,7 @@ void ImageCache::SceneStarted(const std::string& scene, bool additive) {
   notingFrames_ = 0;
   noted_.clear();
   notedKeys_.clear();
+  notedCopies_.clear();
 }
 
 void ImageCache::NoteWant(const std::string& image, float w, float h) {
@@ -619,15 +697,34 @@ bool ImageCache::PrepareScene(const std::string& scene) {
   std::string line;
   if (!in || !std::getline(in, line) || line != kWantMagic) return false;
   std::vector<Wish> wishes;
+  std::vector<CopyWish> copies;
   while (std::getline(in, line)) {
     std::istringstream row(line);
+    if (line.compare(0, 5, "copy ") == 0) {
+      row.ignore(5);
+      CopyWish c{};
+      SDL_Rect& r = c.spec.src;
+      uint32_t tint = 0;
+      if (row >> c.rasterW >> c.rasterH >> r.x >> r.y >> r.w >> r.h >> c.spec.w >> c.spec.h >> c.spec.flip >> tint &&
+          c.rasterW > 0 && c.rasterH > 0 && c.rasterW <= maxTexture_ && c.rasterH <= maxTexture_ && r.x >= 0 &&
+          r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= c.rasterW && r.y + r.h <= c.rasterH && c.spec.w > 0 &&
+          c.spec.h > 0 && c.spec.w <= 2 * maxTexture_ && c.spec.h <= 2 * maxTexture_ && c.spec.flip >= 0 &&
+          c.spec.flip <= 3) {
+        c.spec.tint = {static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint),
+                       static_cast<Uint8>(tint >> 24)};
+        row.get();
+        std::getline(row, c.image);
+        if (!c.image.empty()) copies.push_back(std::move(c));
+      }
+      continue;
+    }
     Wish wish;
     if (!(row >> wish.w >> wish.h) || !(wish.w > 0 && wish.h > 0 && wish.w < 1e5f && wish.h < 1e5f)) continue;
     row.get();
     std::getline(row, wish.image);
     if (!wish.image.empty()) wishes.push_back(std::move(wish));
   }
-  PrepareAhead(wishes);
+  PrepareAhead(wishes, copies);
   return !wishes.empty();
 }
 
@@ -701,6 +798,15 @@ const ImageCache::Entry* ImageCache::Place(const std::string& image, const Made&
 }
 
 void ImageCache::EndFrame() {
+  ++endFrames_;
+  for (auto it = readyCopies_.begin(); it != readyCopies_.end();) {
+    if (endFrames_ - it->second.frame > kReadyCopyFrames) {
+      SDL_FreeSurface(it->second.surface);
+      it = readyCopies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   drawnLast_.swap(drawnNow_);
   drawnNow_.clear();
   // Pictures prepared ahead become textures a few milliseconds' worth a frame.
@@ -710,6 +816,13 @@ void ImageCache::EndFrame() {
       std::ostringstream out;
       out << kWantMagic << "\n";
       for (auto& wish : noted_) out << wish.w << " " << wish.h << " " << wish.image << "\n";
+      for (auto& c : notedCopies_) {
+        const SDL_Rect& r = c.spec.src;
+        const SDL_Color& t = c.spec.tint;
+        out << "copy " << c.rasterW << " " << c.rasterH << " " << r.x << " " << r.y << " " << r.w << " " << r.h << " "
+            << c.spec.w << " " << c.spec.h << " " << c.spec.flip << " "
+            << ((uint32_t(t.a) << 24) | (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b) << " " << c.image << "\n";
+      }
       std::string text = out.str();
       WriteWhole(SceneFile(noting_), text, nullptr, 0);
     }

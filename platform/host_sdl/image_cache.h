@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host_sdl/sprite_copy.h"
+
 namespace ss::host {
 
 class ImageCache {
@@ -67,7 +69,18 @@ class ImageCache {
     std::string image;
     float w, h;
   };
-  void PrepareAhead(const std::vector<Wish>& wishes);
+  // Software drawing's copies of sprites at their drawn size (see sprite_copy.h):
+  // those a scene makes are noted with its pictures, made on the workers next to
+  // them when the scene is prepared, and taken by the frame that draws them.
+  struct CopyWish {
+    std::string image;
+    int rasterW, rasterH;  // the raster the copy is made from
+    CopySpec spec;
+  };
+  void PrepareAhead(const std::vector<Wish>& wishes, const std::vector<CopyWish>& copies = {});
+  void NoteCopy(const std::string& image, int rasterW, int rasterH, const CopySpec& spec);
+  // The copy `key` (CopyKey) made ahead, now the caller's to free; null when none is.
+  SDL_Surface* TakeCopy(const std::string& key);
   // Off when frames are not drawn one after the other (a headless run that only
   // captures a frame or two): nothing is prepared ahead then.
   bool prepareAhead = true;
@@ -83,6 +96,7 @@ class ImageCache {
   bool PrepareScene(const std::string& scene);
   void SetScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
   size_t preparing() const { return inFlight_.size(); }  // pictures prepared ahead, not yet textures
+  size_t copiesReady() const { return readyCopies_.size(); }  // copies made ahead, not yet drawn
   bool keepSurfaces = false;
   // The folder of rasterised pixels kept between runs; empty keeps none.
   std::filesystem::path diskCache;
@@ -129,9 +143,15 @@ class ImageCache {
     std::filesystem::path kept;
     Made made;
     std::string error;
+    std::vector<CopyWish> copyWishes;  // copies to make too, of a raster of their size (software drawing)
+    std::vector<std::pair<std::string, SDL_Surface*>> copies;  // made: by CopyKey
+    SDL_Surface* source = nullptr;  // only copies, of this raster (its refcount held)
     bool done = false;  // under mutex_
   };
-  std::shared_ptr<Job> Submit(const std::string& image, const Plan& plan, bool urgent);
+  std::shared_ptr<Job> Submit(const std::string& image, const Plan& plan, bool urgent,
+                              std::vector<CopyWish> copies = {});
+  static void MakeCopies(Job& job, const SDL_Surface* raster);
+  void Enqueue(const std::shared_ptr<Job>& job, bool urgent);
   static void Run(Job& job);
   void WorkerLoop();
   void Wait(const std::shared_ptr<Job>& job);
@@ -172,6 +192,14 @@ class ImageCache {
   int notingFrames_ = 0;
   std::vector<Wish> noted_;
   std::set<std::string> notedKeys_;
+  std::vector<CopyWish> notedCopies_;
+  struct ReadyCopy {
+    SDL_Surface* surface;
+    uint64_t frame;  // the EndFrame count when it arrived
+  };
+  std::map<std::string, ReadyCopy> readyCopies_;
+  uint64_t endFrames_ = 0;
+  static constexpr uint64_t kReadyCopyFrames = 600;  // a copy made ahead and not drawn in 10 s goes
   std::set<std::string> drawnNow_, drawnLast_, drawnBefore_;  // images drawn this frame, the last, before the scene
   int screenW_ = 0, screenH_ = 0;
   static constexpr int kNotedFrames = 30;

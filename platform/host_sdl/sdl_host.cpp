@@ -252,6 +252,7 @@ HostServices SdlHost::Services(Engine& engine) {
     // pictures already made, then scaled once (nothing rasterised anew).
     DrawList list;
     engine.BuildDrawList(list);
+    mustRedraw_ = true;  // (a software window's surface may hold this picture now)
     if (list.width == width && list.height == height) return renderer_->RenderToPixels(list, rgba);
     std::vector<uint8_t> screen;
     if (!renderer_->RenderToPixels(list, &screen)) return false;
@@ -262,6 +263,7 @@ HostServices SdlHost::Services(Engine& engine) {
     DrawList list;
     engine.BuildDrawList(list);
     if (!renderer_->RenderToPixels(list, rgba)) return false;
+    mustRedraw_ = true;  // (a software window's surface may hold this picture now)
     *width = list.width;
     *height = list.height;
     return true;

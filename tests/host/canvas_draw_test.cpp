@@ -422,3 +422,120 @@ TEST_F(CanvasDrawTest, TurnedTextLandsWhereSdlsTrianglesPutIt) {
 
 }  // namespace
 }  // namespace ss::host
+
+namespace ss::host {
+namespace {
+
+class CanvasCopyTest : public CanvasDrawTest {
+ protected:
+  // A frame of the kitchen: the badge scaled, tinted and flipped, so that every
+  // kind of copy at a drawn size is in it.
+  static void KitchenFrame(DrawList& l) {
+    l.commands.push_back(Badge(100, 70, 97, 61, 0, {0.9f, 0.7f, 0.5f, 0.8f}));
+    DrawCommand flipped = Badge(210, 130, 131, 83, 0, {1, 1, 1, 1});
+    std::swap(flipped.v[0].u, flipped.v[1].u), std::swap(flipped.v[2].u, flipped.v[3].u);
+    l.commands.push_back(flipped);
+  }
+};
+
+TEST_F(CanvasCopyTest, CopiesASceneMadeAreMadeAheadOfItsNextVisitAndDrawTheSame) {
+  const fs::path kept = dir / "kept";
+  auto play = [&](Canvas& into, int frames, const std::function<void(DrawListRenderer&)>& before) {
+    DrawListRenderer renderer(into.sdl, dir / "assets");
+    renderer.SetCanvas(into.surface);
+    renderer.images().diskCache = kept;
+    renderer.images().SetScreenSize(kW, kH);
+    before(renderer);
+    for (int i = 0; i < frames; ++i) {
+      DrawList list;
+      list.width = kW, list.height = kH;
+      Backdrop(list);
+      KitchenFrame(list);
+      renderer.Draw(list);
+      SDL_RenderFlush(into.sdl);
+      renderer.EndFrame();
+    }
+  };
+  // The first visit makes its copies as it draws, and notes them.
+  Canvas first;
+  play(first, 31, [](DrawListRenderer& r) { r.images().SceneStarted("Kitchen"); });
+  auto same = [&](const Canvas& a) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ASSERT_EQ(a.At(x, y), first.At(x, y)) << x << "," << y;
+  };
+  {
+    // The next visit finds both copies made on the workers, takes them, and draws
+    // the very same pixels.
+    Canvas next;
+    size_t ready = 0;
+    play(next, 1, [&](DrawListRenderer& r) {
+      ASSERT_TRUE(r.images().PrepareScene("Kitchen"));
+      r.images().FinishPrepared();
+      ready = r.images().copiesReady();
+    });
+    EXPECT_EQ(ready, 2u);
+    same(next);
+  }
+  {
+    // Its pictures there already (drawn at the size they were rasterised for):
+    // the copies are made from them.
+    Canvas again;
+    size_t ready = 0;
+    play(again, 1, [&](DrawListRenderer& r) {
+      DrawList plain;
+      plain.width = kW, plain.height = kH;
+      KitchenFrame(plain);
+      for (auto& c : plain.commands) ASSERT_NE(r.images().Lookup(c.image, c.pixelWidth, c.pixelHeight), nullptr);
+      EXPECT_EQ(r.images().copiesReady(), 0u);
+      ASSERT_TRUE(r.images().PrepareScene("Kitchen"));
+      r.images().FinishPrepared();
+      ready = r.images().copiesReady();
+    });
+    EXPECT_EQ(ready, 2u);
+    same(again);
+  }
+  // A damaged copy line is passed over; the pictures are still prepared.
+  for (auto& f : fs::directory_iterator(kept))
+    if (f.path().extension() == ".wants")
+      std::ofstream(f.path()) << "SSWANT01\n97 61 badge.svg\ncopy 123 82 0 0 900 82 97 61 0 4294967295 badge.svg\n"
+                              << "copy 123 82 0 0 123 82 -5 61 0 4294967295 badge.svg\ncopy 123 x\n";
+  Canvas damaged;
+  play(damaged, 1, [&](DrawListRenderer& r) {
+    EXPECT_TRUE(r.images().PrepareScene("Kitchen"));
+    r.images().FinishPrepared();
+    EXPECT_EQ(r.images().copiesReady(), 0u);
+  });
+}
+
+TEST_F(CanvasCopyTest, APictureOfTheScreenIsWhatTheScreenShowsForTheSameFrame) {
+  Canvas screen;
+  DrawListRenderer renderer(screen.sdl, dir / "assets");
+  renderer.SetCanvas(screen.surface);
+  auto frame = [](int i) {
+    DrawList list;
+    list.width = kW, list.height = kH;
+    Backdrop(list);
+    KitchenFrame(list);
+    list.commands.push_back(Badge(60, 150, 80, 54, 0, {1, 1, 1, 0.8f - 0.1f * i}));  // fading
+    return list;
+  };
+  for (int i = 0; i < 3; ++i) {
+    renderer.Draw(frame(i));
+    renderer.EndFrame();
+  }
+  std::vector<uint8_t> photo;
+  ASSERT_TRUE(renderer.RenderToPixels(frame(3), &photo));
+  ASSERT_EQ(photo.size(), size_t(kW) * kH * 4);
+  renderer.Draw(frame(3));
+  SDL_RenderFlush(screen.sdl);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t p = screen.At(x, y);
+      const uint8_t* q = &photo[(size_t(y) * kW + x) * 4];
+      ASSERT_EQ((uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2], p & 0xffffff) << x << "," << y;
+      ASSERT_EQ(q[3], 255) << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace ss::host
