@@ -162,29 +162,39 @@ void ScaleRow(const SDL_Surface* from, const SDL_Rect& src, int h, int flip, int
 
 void ScaleRow(const uint8_t* base, int pitch, const SDL_Rect& src, int h, int flip, int y, const ScaleColumn* columns,
               int n, uint32_t* out) {
+  if (n <= 0) return;
   const float sy = static_cast<float>(src.h) / static_cast<float>(h);
   int dy = y;
   if (flip & SDL_FLIP_VERTICAL) dy = h - 1 - dy;
   const float v = std::clamp((static_cast<float>(dy) + 0.5f) * sy - 0.5f, 0.f, static_cast<float>(src.h - 1));
   const int v0 = static_cast<int>(v);
   const int fy = static_cast<int>((v - static_cast<float>(v0)) * 256);
-  const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + v0) * pitch);
-  const auto* r1 =
-      reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(src.y + std::min(v0 + 1, src.h - 1)) * pitch);
+  const uint8_t* r0 = base + static_cast<size_t>(src.y + v0) * pitch;
+  const uint8_t* r1 = base + static_cast<size_t>(src.y + std::min(v0 + 1, src.h - 1)) * pitch;
+  // The two rows are mixed first, over the columns the output reads (they run one
+  // way or the other, so the ends bound them), then each output pixel mixes two of
+  // those: the same sums as mixing its four pixels at once, in far fewer steps, and
+  // the first pass runs over plain bytes.
+  const int lo = std::min(columns[0].x0, columns[n - 1].x0), hi = std::max(columns[0].x1, columns[n - 1].x1);
+  thread_local std::vector<uint16_t> mixed;
+  const size_t bytes = static_cast<size_t>(hi - lo + 1) * 4;
+  if (mixed.size() < bytes) mixed.resize(bytes);
+  uint16_t* m = mixed.data();
+  const uint8_t* p0 = r0 + static_cast<size_t>(lo) * 4;
+  const uint8_t* p1 = r1 + static_cast<size_t>(lo) * 4;
+  const unsigned wy0 = 256 - static_cast<unsigned>(fy), wy1 = static_cast<unsigned>(fy);
+  for (size_t i = 0; i < bytes; ++i) m[i] = static_cast<uint16_t>(p0[i] * wy0 + p1[i] * wy1);
+  // A pixel's channels in memory order, lowest byte first on this machine.
+  constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
   for (int x = 0; x < n; ++x) {
     const ScaleColumn& c = columns[x];
-    const uint32_t a = r0[c.x0], b = r0[c.x1], cc = r1[c.x0], d = r1[c.x1];
-    if (a == b && a == cc && a == d) {  // inside one colour (or wholly clear): nothing to mix
-      out[x] = a;
-      continue;
-    }
-    const int fx = c.fx;
+    const uint16_t* a = m + static_cast<size_t>(c.x0 - lo) * 4;
+    const uint16_t* b = m + static_cast<size_t>(c.x1 - lo) * 4;
+    const unsigned fx = static_cast<unsigned>(c.fx), wx0 = 256 - fx;
     uint32_t px = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const int top = static_cast<int>((a >> shift) & 255) * (256 - fx) + static_cast<int>((b >> shift) & 255) * fx;
-      const int bottom =
-          static_cast<int>((cc >> shift) & 255) * (256 - fx) + static_cast<int>((d >> shift) & 255) * fx;
-      px |= static_cast<uint32_t>(((top * (256 - fy) + bottom * fy) + 32768) >> 16) << shift;
+    for (int k = 0; k < 4; ++k) {
+      const unsigned mix = (a[k] * wx0 + b[k] * fx + 32768) >> 16;
+      px |= static_cast<uint32_t>(mix) << (little ? 8 * k : 24 - 8 * k);
     }
     out[x] = px;
   }

@@ -539,3 +539,49 @@ TEST_F(CanvasCopyTest, APictureOfTheScreenIsWhatTheScreenShowsForTheSameFrame) {
 
 }  // namespace
 }  // namespace ss::host
+
+namespace ss::host {
+namespace {
+
+TEST(ScaleRow, MixesEachPixelsFourNeighboursExactly) {
+  // Every output pixel is the bilinear mix of the four pixels around its place,
+  // (a (256 - fx) + b fx)(256 - fy) + (c (256 - fx) + d fx) fy rounded once.
+  const int w = 53, h = 37;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x9e3779b9u * static_cast<uint32_t>(i + 1) ^ (i % 7 ? 0 : 0xff000000u);
+  for (int i = 10; i < 30; ++i) pixels[size_t(20) * w + i] = pixels[size_t(21) * w + i] = 0x80ff8040u;  // a flat run
+  const auto* base = reinterpret_cast<const uint8_t*>(pixels.data());
+  struct Case {
+    SDL_Rect src;
+    int tw, th, flip, x0, n;
+  } cases[] = {{{0, 0, w, h}, 97, 71, 0, 0, 97},  {{0, 0, w, h}, 20, 13, 0, 0, 20},
+               {{3, 5, 40, 30}, 61, 44, SDL_FLIP_HORIZONTAL, 0, 61}, {{0, 0, w, h}, 120, 90, SDL_FLIP_VERTICAL, 31, 50},
+               {{7, 2, 33, 31}, 33, 31, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL, 4, 20}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tw << "x" << c.th << " flip " << c.flip);
+    std::vector<ScaleColumn> columns(static_cast<size_t>(c.n));
+    ScaleColumns(c.src, c.tw, c.flip, c.x0, c.n, columns.data());
+    std::vector<uint32_t> row(static_cast<size_t>(c.n));
+    for (int y = 0; y < c.th; ++y) {
+      ScaleRow(base, w * 4, c.src, c.th, c.flip, y, columns.data(), c.n, row.data());
+      const int dy = c.flip & SDL_FLIP_VERTICAL ? c.th - 1 - y : y;
+      const float v = std::clamp((dy + 0.5f) * c.src.h / c.th - 0.5f, 0.f, float(c.src.h - 1));
+      const int v0 = int(v), v1 = std::min(v0 + 1, c.src.h - 1), fy = int((v - float(v0)) * 256);
+      for (int x = 0; x < c.n; ++x) {
+        const ScaleColumn& col = columns[size_t(x)];
+        auto at = [&](int sx, int sy) { return pixels[size_t(c.src.y + sy) * w + sx]; };
+        const uint32_t a = at(col.x0, v0), b = at(col.x1, v0), cc = at(col.x0, v1), d = at(col.x1, v1);
+        uint32_t want = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          auto ch = [&](uint32_t p) { return int((p >> shift) & 255); };
+          const int top = ch(a) * (256 - col.fx) + ch(b) * col.fx, bottom = ch(cc) * (256 - col.fx) + ch(d) * col.fx;
+          want |= uint32_t((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
+        }
+        ASSERT_EQ(row[size_t(x)], want) << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ss::host
