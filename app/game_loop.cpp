@@ -20,6 +20,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/state_dump.h"
 #include "platform/files/atomic_file.h"
+#include "platform/host_sdl/cache_trimmer.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
@@ -168,11 +169,11 @@ int RunGame(const Options& opt, const char* argv0) {
   // The sound device opens on its own thread (a missing one can take a tenth of a
   // second to give up); the first frames play silently until it is there.
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
-  // Rasterised sprites are kept between runs in the user's cache folder.
-  if (std::filesystem::path cache = ImageCacheDir(); !cache.empty()) {
-    host::ImageCache::TrimDiskCache(cache, kImageCacheBytes);
-    sdl.renderer().images().diskCache = cache;
-  }
+  // Rasterised sprites are kept between runs in the user's cache folder; it is
+  // trimmed to its size on a thread of its own once the first frame is out.
+  const std::filesystem::path imageCache = ImageCacheDir();
+  if (!imageCache.empty()) sdl.renderer().images().diskCache = imageCache;
+  std::optional<host::CacheTrimmer> trim;
   e.host = sdl.Services(e);
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {
     e.trace.Emit("url_opened", {{"url", url}});
@@ -285,6 +286,7 @@ int RunGame(const Options& opt, const char* argv0) {
       times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
     }
     if (!trace.Flush()) break;
+    if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
 
     if (e.quitRequested()) break;
     ++frame;

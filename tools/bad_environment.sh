@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Bad environments for the whole game process: no audio device, a read-only data
+# Bad environments for the whole game process: no audio device, no sound library, a read-only data
 # folder, a full disk for screenshots, a missing scene at start, an unknown scene
 # name at start, a pipe in place of the preference file. Each must give one clear log line and the game must keep running
 # to its last frame (exit 0), or, for a scene missing at start, say so and exit 1.
@@ -62,6 +62,10 @@ shoot() { "$work/bin/sugarspoon" --headless --fixed-step --scene Demo --replay "
 # No audio device: a window on the dummy video driver, with an audio driver that does not exist.
 check no_audio_device 0 "Audio: no sound device" -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver \
   "$game" --fixed-step --data-dir "$work/d-audio" --scene 7.Baklava_1 --frames 120
+# No sound library: SDL2_mixer is loaded when sound opens; here a file that is not there.
+check no_sound_library 0 "Audio: no sound library" -- env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  SUGARSPOON_MIXER_LIBRARY="$work/no-such-libSDL2_mixer.so" \
+  "$game" --fixed-step --data-dir "$work/d-mixer" --scene 7.Baklava_1 --frames 120
 
 # A scene of the list whose file is not there: one still to be made, or else one
 # taken away from the game copy.

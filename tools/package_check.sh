@@ -15,6 +15,9 @@ rm -f "$build"/sugarspoon_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/sugarspoon_*.deb)
 echo "package_check: built $deb"
+# SDL2_mixer is loaded at run time, not linked: the package must still bring it.
+dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-mixer-2.0-0' ||
+  { echo "package_check: the package does not depend on libsdl2-mixer-2.0-0" >&2; exit 1; }
 
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
@@ -24,6 +27,10 @@ for f in /usr/bin/sugarspoon /usr/share/applications/com.sugarspoon.desserts.des
          /usr/share/metainfo/com.sugarspoon.desserts.metainfo.xml /usr/share/icons/hicolor/48x48/apps/sugarspoon.png; do
   [[ -e $f ]] || { echo "package_check: $f not installed" >&2; exit 1; }
 done
+
+# The sound library the game loads when it opens sound, where the loader finds it.
+ldconfig -p | grep -q 'libSDL2_mixer-2.0.so.0 ' ||
+  { echo "package_check: libSDL2_mixer-2.0.so.0 is not installed with the game" >&2; exit 1; }
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT

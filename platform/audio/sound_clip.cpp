@@ -1,9 +1,9 @@
 // Clip sample access and the WAV reader.
 #include "platform/audio/sound_clip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace ss {
@@ -41,7 +41,16 @@ SoundClipRef LoadWav(const std::string& path, std::string* error) {
     *error = "cannot open " + path;
     return nullptr;
   }
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read whole at once (a loop of a few hundred kilobytes is on the scene's first frame's path).
+  std::vector<unsigned char> b;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    b.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(b.data()), size);
+    b.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+  }
   return ParseWav(b, path, error);
 }
 

@@ -206,27 +206,6 @@ SDL_Surface* ColourSurface(uint32_t argb) {
 
 }  // namespace
 
-void ImageCache::TrimDiskCache(const std::filesystem::path& folder, uintmax_t maxBytes) {
-  std::error_code ec;
-  std::vector<std::pair<std::filesystem::file_time_type, std::pair<std::filesystem::path, uintmax_t>>> files;
-  uintmax_t total = 0;
-  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    uintmax_t size = it->file_size(ec);
-    auto when = it->last_write_time(ec);
-    if (ec) continue;
-    total += size;
-    files.push_back({when, {it->path(), size}});
-  }
-  if (total <= maxBytes) return;
-  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [when, file] : files) {
-    if (total <= maxBytes) break;
-    if (std::filesystem::remove(file.first, ec)) total -= file.second;
-  }
-}
-
 bool ImageCache::IsVector(const std::string& image) {
   return image.size() > 4 && image.compare(image.size() - 4, 4, ".svg") == 0;
 }

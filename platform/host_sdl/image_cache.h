@@ -103,8 +103,6 @@ class ImageCache {
   bool keepSurfaces = false;
   // The folder of rasterised pixels kept between runs; empty keeps none.
   std::filesystem::path diskCache;
-  // Removes the oldest files of `folder` until it holds at most `maxBytes`.
-  static void TrimDiskCache(const std::filesystem::path& folder, uintmax_t maxBytes);
   // The image's pixels at about w x h as an RGBA32 surface (caller frees); for
   // pictures the host composes itself (the painted mask).
   SDL_Surface* Rasterise(const std::string& image, int w, int h);

@@ -1,4 +1,4 @@
-// Sound output through SDL2_mixer.
+// Sound output through SDL2_mixer (loaded when sound is opened).
 #include "platform/host_sdl/mixer_audio.h"
 
 #include <SDL.h>
@@ -18,19 +18,25 @@ namespace ss::host {
 static constexpr int kStartChannels = 48;
 
 std::unique_ptr<AudioBackend> MixerAudio::Open(std::string* whyNot) {
+  std::string why;
+  const MixerLibrary* mix = MixerLibrary::Load(&why);
+  if (!mix) {
+    *whyNot = "Audio: no sound library (" + why + "); playing silently";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *whyNot = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently";
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    *whyNot = std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently";
+  if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    *whyNot = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
-  return std::unique_ptr<AudioBackend>(new MixerAudio(freq, format, channels));
+  mix->QuerySpec(&freq, &format, &channels);
+  return std::unique_ptr<AudioBackend>(new MixerAudio(*mix, freq, format, channels));
 }
 
 std::unique_ptr<AudioBackend> MixerAudio::OpenOrSilent() {
@@ -44,15 +50,12 @@ namespace {
 
 // Plays silently until the device opened on another thread is there; from then
 // on every voice goes to it, and the loops already going (music, a sizzle) start
-// on it. Voices keep their own numbers across the change.
+// on it. Voices keep their own numbers across the change. The opening starts at the
+// second Tick, once the first frame is out: loading the library holds the dynamic
+// loader's lock for milliseconds, and the game's thread waited on it while starting
+// the picture workers.
 class OpeningAudio : public AudioBackend {
  public:
-  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error
-  // text) only for the threads it made itself.
-  OpeningAudio() {
-    thread_ = SDL_CreateThread(&OpeningAudio::Open, "sugarspoon-audio", this);
-    if (!thread_) Open(this);  // no thread to be had: open it here
-  }
   ~OpeningAudio() override {
     if (thread_) SDL_WaitThread(thread_, nullptr);  // the device closes with the rest
   }
@@ -83,6 +86,7 @@ class OpeningAudio : public AudioBackend {
     Backend(it->second).SetVolume(it->second.inner, volume);
   }
   void Tick(float realDt) override {
+    if (++ticks_ == 2) StartOpening();
     Poll();
     if (device_) device_->Tick(realDt);
     silent_.Tick(realDt);
@@ -100,6 +104,12 @@ class OpeningAudio : public AudioBackend {
     float volume;
     bool onDevice;
   };
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error
+  // text) only for the threads it made itself.
+  void StartOpening() {
+    thread_ = SDL_CreateThread(&OpeningAudio::Open, "sugarspoon-audio", this);
+    if (!thread_) Open(this);  // no thread to be had: open it here
+  }
   AudioBackend& Active() { return device_ ? *device_ : static_cast<AudioBackend&>(silent_); }
   AudioBackend& Backend(const Voice& v) { return v.onDevice ? *device_ : static_cast<AudioBackend&>(silent_); }
   static int Open(void* self) {
@@ -142,36 +152,37 @@ class OpeningAudio : public AudioBackend {
   SilentAudio silent_;
   std::map<int, Voice> voices_;
   int next_ = 1;
+  long ticks_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<AudioBackend> MixerAudio::OpenInBackground() { return std::make_unique<OpeningAudio>(); }
 
-MixerAudio::MixerAudio(int frequency, Uint16 format, int channels)
-    : frequency_(frequency), format_(format), channels_(channels) {
-  owner_.assign(static_cast<size_t>(Mix_AllocateChannels(kStartChannels)), 0);
+MixerAudio::MixerAudio(const MixerLibrary& mix, int frequency, Uint16 format, int channels)
+    : mix_(mix), frequency_(frequency), format_(format), channels_(channels) {
+  owner_.assign(static_cast<size_t>(mix_.AllocateChannels(kStartChannels)), 0);
 }
 
 MixerAudio::~MixerAudio() {
-  Mix_HaltChannel(-1);
+  mix_.HaltChannel(-1);
   for (auto& [k, c] : chunks_)
-    if (c) Mix_FreeChunk(c->chunk);
-  for (auto& c : retired_) Mix_FreeChunk(c->chunk);
-  Mix_CloseAudio();
+    if (c) mix_.FreeChunk(c->chunk);
+  for (auto& c : retired_) mix_.FreeChunk(c->chunk);
+  mix_.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerAudio::InUse(const Mix_Chunk* chunk) const {
   for (int ch = 0; ch < channelCount(); ++ch)
-    if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+    if (mix_.Playing(ch) && mix_.GetChunk(ch) == chunk) return true;
   return false;
 }
 
 void MixerAudio::FreeRetired() {
   for (auto it = retired_.begin(); it != retired_.end();) {
     if (!InUse((*it)->chunk)) {
-      Mix_FreeChunk((*it)->chunk);
+      mix_.FreeChunk((*it)->chunk);
       it = retired_.erase(it);
     } else {
       ++it;
@@ -209,7 +220,7 @@ Mix_Chunk* MixerAudio::ChunkFor(const SoundClipRef& clip) {
     return nullptr;
   }
   conv->pcm.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-  conv->chunk = Mix_QuickLoad_RAW(conv->pcm.data(), static_cast<Uint32>(conv->pcm.size()));
+  conv->chunk = mix_.QuickLoad_RAW(conv->pcm.data(), static_cast<Uint32>(conv->pcm.size()));
   if (!conv->chunk) {
     chunks_.erase(clip.get());
     return nullptr;
@@ -222,13 +233,13 @@ int MixerAudio::Play(const SoundClipRef& clip, bool loop, float volume) {
   if (!clip) return 0;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return 0;
-  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int ch = mix_.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
   if (ch < 0) {  // every channel busy: make room rather than cut a sound
-    owner_.resize(static_cast<size_t>(Mix_AllocateChannels(channelCount() * 2)), 0);
-    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    owner_.resize(static_cast<size_t>(mix_.AllocateChannels(channelCount() * 2)), 0);
+    ch = mix_.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
   }
   if (ch < 0 || ch >= channelCount()) return 0;
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  mix_.Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
   if (owner_[ch]) voices_.erase(owner_[ch]);
   int voice = nextVoice_++;
   owner_[ch] = voice;
@@ -240,7 +251,7 @@ void MixerAudio::Stop(int voice) {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return;
   if (owner_[it->second] == voice) {
-    Mix_HaltChannel(it->second);
+    mix_.HaltChannel(it->second);
     owner_[it->second] = 0;
   }
   voices_.erase(it);
@@ -248,23 +259,23 @@ void MixerAudio::Stop(int voice) {
 
 bool MixerAudio::IsPlaying(int voice) const {
   auto it = voices_.find(voice);
-  return it != voices_.end() && owner_[it->second] == voice && Mix_Playing(it->second);
+  return it != voices_.end() && owner_[it->second] == voice && mix_.Playing(it->second);
 }
 
 void MixerAudio::SetVolume(int voice, float volume) {
   auto it = voices_.find(voice);
   if (it != voices_.end() && owner_[it->second] == voice)
-    Mix_Volume(it->second, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    mix_.Volume(it->second, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
 }
 
 void MixerAudio::SetPaused(bool paused) {
-  if (paused) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (paused) mix_.Pause(-1);
+  else mix_.Resume(-1);
 }
 
 void MixerAudio::Tick(float) {
   for (auto it = voices_.begin(); it != voices_.end();) {
-    if (!Mix_Playing(it->second)) {
+    if (!mix_.Playing(it->second)) {
       if (owner_[it->second] == it->first) owner_[it->second] = 0;
       it = voices_.erase(it);
     } else {

@@ -4,7 +4,6 @@
 // when their samples were written.
 #pragma once
 
-#include <SDL_mixer.h>
 
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/host_sdl/mixer_library.h"
 
 namespace ss::host {
 
@@ -19,10 +19,12 @@ class MixerAudio : public AudioBackend {
  public:
   // Opens the sound device; without one, a SilentAudio and one log line.
   static std::unique_ptr<AudioBackend> OpenOrSilent();
-  // The same, opened on a thread of its own: silent until the device is open, then
-  // the loops already going carry on through it (call after the video has started).
+  // The same, opened on a thread of its own once the first frame is out (its second
+  // Tick): silent until the device is open, then the loops already going carry on
+  // through it (call after the video has started).
   static std::unique_ptr<AudioBackend> OpenInBackground();
-  // Opens the sound device, or null with the reason in *whyNot (nothing logged).
+  // Loads SDL2_mixer (MixerLibrary) and opens the sound device, or null with the
+  // reason in *whyNot (nothing logged): no library, or no device.
   static std::unique_ptr<AudioBackend> Open(std::string* whyNot);
   ~MixerAudio() override;
 
@@ -32,11 +34,11 @@ class MixerAudio : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   void Tick(float realDt) override;
   void SetPaused(bool paused) override;
-  void SetMuted(bool muted) override { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
+  void SetMuted(bool muted) override { mix_.MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
   int channelCount() const { return static_cast<int>(owner_.size()); }
 
  private:
-  MixerAudio(int frequency, Uint16 format, int channels);
+  MixerAudio(const MixerLibrary& mix, int frequency, Uint16 format, int channels);
   struct Converted {
     std::weak_ptr<SoundClip> clip;
     uint64_t version = 0;
@@ -47,6 +49,7 @@ class MixerAudio : public AudioBackend {
   bool InUse(const Mix_Chunk* chunk) const;
   void FreeRetired();
 
+  const MixerLibrary& mix_;
   int frequency_;
   Uint16 format_;
   int channels_;

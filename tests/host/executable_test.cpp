@@ -388,6 +388,30 @@ TEST_F(Executable, AutoplayLoopsPlayAgainFromAForgottenProgressKeepingTheSoundCh
   EXPECT_EQ(prefs.value("SoundOff", 0), 1) << prefs.dump();
 }
 
+// SDL2_mixer is not linked: a headless run never loads it; a window loads it on
+// the thread that opens sound, and a missing one is silent play with one line.
+TEST_F(Executable, TheSoundLibraryIsLoadedOnlyWhenSoundIsOpened) {
+  auto loaded = [](const std::string& err) { return err.find("libSDL2_mixer-2.0.so.0") != std::string::npos; };
+  auto headless = Game("--frames 30", "LD_DEBUG=files");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  EXPECT_FALSE(loaded(headless.err));
+  const std::string window = "--fixed-step --seed 7 --frames 90 --data-dir '" + (dir / "data").string() + "'";
+  auto sound = Run(window, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LD_DEBUG=files");
+  ASSERT_EQ(sound.status, 0) << sound.err.substr(0, 2000);
+  EXPECT_TRUE(loaded(sound.err));
+  const std::string trace = (dir / "trace.jsonl").string();
+  auto missing = Run(window + " --trace '" + trace + "'",
+                     "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SUGARSPOON_MIXER_LIBRARY=/no/such/libSDL2_mixer.so");
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  int lines = 0;
+  for (auto& rec : Trace(trace))
+    if (rec["event"] == "log" && rec["text"].get<std::string>().find("Audio:") != std::string::npos) {
+      ++lines;
+      EXPECT_NE(rec["text"].get<std::string>().find("no sound library"), std::string::npos) << rec.dump();
+    }
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {
   auto r = Game("--scene Demo --frames 1");
   ASSERT_EQ(r.status, 0) << r.err;

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "platform/core/log.h"
 
@@ -123,6 +125,51 @@ TEST(MixerAudioInBackground, LoopsCarryOverAndAMissingDeviceIsOneLine) {
     }
     audio.reset();
   }
+}
+
+// SDL2_mixer is loaded when sound opens: a library that is missing, is not a
+// library, or is another library (no Mix_ functions in it) is silent play and one
+// line, like a missing device, whether opened here or on the opening thread.
+TEST(MixerAudioLibrary, AMissingOrWrongLibraryMeansSilenceAndOneLogLine) {
+  const std::string notALibrary = testing::TempDir() + "sugarspoon_not_a_library.so";
+  std::ofstream(notALibrary) << "not a shared library";
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const std::string& file : {std::string("/no/such/folder/libSDL2_mixer-2.0.so.0"), notALibrary,
+                                  std::string("libSDL2-2.0.so.0")}) {
+    SCOPED_TRACE(file);
+    SDL_setenv("SUGARSPOON_MIXER_LIBRARY", file.c_str(), 1);
+    std::string why;
+    EXPECT_EQ(MixerLibrary::Load(&why), nullptr);
+    EXPECT_FALSE(why.empty());
+    size_t before = Logs().lines().size();
+    auto audio = MixerAudio::OpenOrSilent();
+    EXPECT_NE(dynamic_cast<SilentAudio*>(audio.get()), nullptr);
+    ASSERT_EQ(Logs().lines().size(), before + 1);
+    EXPECT_NE(Logs().lines().back().text.find("Audio: no sound library ("), std::string::npos);
+    EXPECT_NE(Logs().lines().back().text.find("playing silently"), std::string::npos);
+
+    before = Logs().lines().size();
+    auto opening = MixerAudio::OpenInBackground();
+    int loop = opening->Play(Tone(0.2f), true, 1);
+    SDL_Delay(100);
+    opening->Tick(1.f / 60);  // the first frame: nothing is opened before it is out
+    EXPECT_EQ(Logs().lines().size(), before);
+    for (int i = 0; i < 30; ++i) {
+      opening->Tick(1.f / 60);
+      SDL_Delay(10);
+    }
+    EXPECT_TRUE(opening->IsPlaying(loop));  // the music keeps time, unheard
+    ASSERT_EQ(Logs().lines().size(), before + 1);
+    EXPECT_NE(Logs().lines().back().text.find("no sound library"), std::string::npos);
+  }
+  // Named again (or unset: the system's), the real library plays.
+  SDL_setenv("SUGARSPOON_MIXER_LIBRARY", "", 1);
+  EXPECT_EQ(MixerLibrary::FileName(), "libSDL2_mixer-2.0.so.0");
+  std::string why;
+  const MixerLibrary* mix = MixerLibrary::Load(&why);
+  ASSERT_NE(mix, nullptr) << why;
+  EXPECT_EQ(MixerLibrary::Load(&why), mix);  // loaded once
+  SDL_setenv("SDL_AUDIODRIVER", "", 1);
 }
 
 }  // namespace
