@@ -138,7 +138,8 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& head, cons
   return !ec;
 }
 
-// Pixels rasterised by an earlier run, or null (none, or a damaged file).
+// Pixels rasterised by an earlier run, or null (none, or a damaged file), read
+// straight into an ARGB8888 surface: the texture's format, without another copy.
 SDL_Surface* LoadKept(const std::filesystem::path& dir, uint64_t hash, int w, int h) {
   if (dir.empty()) return nullptr;
   std::ifstream in(PixelsFile(dir, hash, w, h), std::ios::binary);
@@ -150,11 +151,19 @@ SDL_Surface* LoadKept(const std::filesystem::path& dir, uint64_t hash, int w, in
   std::memcpy(&fh, head + 12, 4);
   // An SVG keeps its shape: the picture asked at w x h may be narrower or lower.
   if (fw <= 0 || fh <= 0 || fw > w + 1 || fh > h + 1) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, fw, fh, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, fw, fh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   bool ok = true;
-  for (int y = 0; y < fh && ok; ++y)
-    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, size_t(fw) * 4));
+  for (int y = 0; y < fh && ok; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+    ok = static_cast<bool>(in.read(reinterpret_cast<char*>(row), size_t(fw) * 4));
+    // The file's bytes are R, G, B, A; the pixel is 0xAARRGGBB.
+    auto* px = reinterpret_cast<uint32_t*>(row);
+    for (int x = 0; x < fw; ++x) {
+      const uint8_t* b = row + static_cast<size_t>(x) * 4;
+      px[x] = uint32_t(b[3]) << 24 | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    }
+  }
   if (ok && in.peek() != std::char_traits<char>::eof()) ok = false;  // longer than it says: not ours
   if (!ok) {
     SDL_FreeSurface(s);
@@ -412,6 +421,8 @@ ImageCache::Plan ImageCache::PlanFor(const std::string& image, float w, float h)
   // and must find it again rather than add a new one every frame.
   plan.w = std::min(Bucket(need), maxTexture_);
   const float largest = std::max(need * 1.5f + 1, static_cast<float>(plan.w));
+  plan.need = need;
+  plan.largest = largest;
   for (auto& e : list)
     if (e.w >= std::min<float>(need, maxTexture_) * 0.999f && e.w <= largest && (!plan.hit || e.w < plan.hit->w))
       plan.hit = &e;
@@ -428,20 +439,16 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
   }
   if (failed_.count(image)) return nullptr;
   // On its way already (prepared ahead): waited for, not made twice.
-  auto going = inFlight_.find(image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h));
-  if (going != inFlight_.end()) {
-    auto job = going->second;
+  if (auto job = OnItsWay(image, plan)) {
     Wait(job);
     Finish(job);
     plan = PlanFor(image, w, h);
     if (plan.hit) plan.hit->lastUse = frame_;
-    return plan.hit;
+    if (plan.hit || failed_.count(image) || job->w == plan.w) return plan.hit;
   }
-  SDL_Surface* rgba = LoadKept(diskCache, hash_[image], plan.w, plan.h);
-  if (!rgba) {
-    rgba = Rasterise(image, plan.w, plan.h);
-    if (rgba) StoreKept(diskCache, hash_[image], plan.w, plan.h, rgba);
-  }
+  if (SDL_Surface* argb = LoadKept(diskCache, hash_[image], plan.w, plan.h)) return Insert(image, argb, false, true);
+  SDL_Surface* rgba = Rasterise(image, plan.w, plan.h);
+  if (rgba) StoreKept(diskCache, hash_[image], plan.w, plan.h, rgba);
   return rgba ? Insert(image, rgba) : nullptr;
 }
 
@@ -459,12 +466,13 @@ void ImageCache::Run(Job& j) {
     return;
   }
   SDL_Surface* s = LoadKept(j.kept, j.hash, j.w, j.h);
+  const bool argb = s != nullptr;
   if (!s) {
     s = Decode(*j.bytes, j.vector, j.w, j.h, &j.error);
     if (s) StoreKept(j.kept, j.hash, j.w, j.h, s);
   }
   // Converted and looked over here too, not on the game's thread.
-  if (s) j.made = Analyse(s, j.vector, false, j.kept, j.hash);
+  if (s) j.made = Analyse(s, j.vector, false, j.kept, j.hash, argb);
   if (s && !j.made.surface) j.error = SDL_GetError();
   if (j.made.surface && !j.made.uniform) MakeCopies(j, j.made.surface);
 }
@@ -488,15 +496,7 @@ std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, co
                                                     std::vector<CopyWish> copies) {
   std::string key = image + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
   if (auto it = inFlight_.find(key); it != inFlight_.end()) {
-    if (urgent) {
-      // Asked for by the frame now: to the front of the queue if it waits there.
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto at = std::find(queue_.begin(), queue_.end(), it->second);
-      if (at != queue_.end()) {
-        queue_.erase(at);
-        queue_.push_front(it->second);
-      }
-    }
+    if (urgent) Hurry(it->second);  // asked for by the frame now
     return it->second;
   }
   auto job = std::make_shared<Job>();
@@ -512,6 +512,29 @@ std::shared_ptr<ImageCache::Job> ImageCache::Submit(const std::string& image, co
   inFlight_[key] = job;
   Enqueue(job, urgent);
   return job;
+}
+
+void ImageCache::Hurry(const std::shared_ptr<Job>& job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto at = std::find(queue_.begin(), queue_.end(), job);
+  if (at != queue_.end()) {
+    queue_.erase(at);
+    queue_.push_front(job);
+  }
+}
+
+std::shared_ptr<ImageCache::Job> ImageCache::OnItsWay(const std::string& image, const Plan& plan) {
+  if (plan.w <= 0) return nullptr;
+  const std::string prefix = image + "|";
+  std::shared_ptr<Job> best;
+  for (auto it = inFlight_.lower_bound(prefix);
+       it != inFlight_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    const Job& j = *it->second;
+    if (j.w >= std::min<float>(plan.need, static_cast<float>(maxTexture_)) * 0.999f && j.w <= plan.largest &&
+        (!best || j.w < best->w))
+      best = it->second;
+  }
+  return best;
 }
 
 void ImageCache::Enqueue(const std::shared_ptr<Job>& job, bool urgent) {
@@ -582,7 +605,9 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
     NoteWant(*want.image, want.w, want.h);
     Plan plan = PlanFor(*want.image, want.w, want.h);
     if (plan.hit || failed_.count(*want.image)) continue;
-    auto job = Submit(*want.image, plan, true);
+    auto job = OnItsWay(*want.image, plan);
+    if (job) Hurry(job);
+    else job = Submit(*want.image, plan, true);
     if (std::find(need.begin(), need.end(), job) == need.end()) need.push_back(job);
   }
   for (auto& job : need) Wait(job);
@@ -753,13 +778,17 @@ bool ImageCache::PrepareScene(const std::string& scene) {
 }
 
 ImageCache::Made ImageCache::Analyse(SDL_Surface* rgba, bool vector, bool oneColour, const std::filesystem::path& disk,
-                                     uint64_t hash) {
+                                     uint64_t hash, bool argb) {
   // ARGB8888 is what renderers (the software one above all) blit fastest. The
-  // decoder's surfaces are RGBA32; the format record is not read off the game's
-  // thread (see StoreKept), so every surface is converted.
+  // decoder's surfaces are RGBA32 and converted (told so by the caller: the format
+  // record is not read off the game's thread, see StoreKept); kept pixels are read
+  // in that format already.
   Made m;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(rgba);
+  SDL_Surface* s = rgba;
+  if (!argb) {
+    s = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rgba);
+  }
   if (!s) return m;
   m.w = s->w;
   m.h = s->h;
@@ -794,8 +823,8 @@ ImageCache::Made ImageCache::Analyse(SDL_Surface* rgba, bool vector, bool oneCol
   return m;
 }
 
-const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba, bool oneColour) {
-  Made m = Analyse(rgba, IsVector(image), oneColour, diskCache, IsVector(image) ? hash_[image] : 0);
+const ImageCache::Entry* ImageCache::Insert(const std::string& image, SDL_Surface* rgba, bool oneColour, bool argb) {
+  Made m = Analyse(rgba, IsVector(image), oneColour, diskCache, IsVector(image) ? hash_[image] : 0, argb);
   if (!m.surface) return nullptr;
   return Place(image, m);
 }

@@ -122,6 +122,7 @@ class ImageCache {
   struct Plan {
     Entry* hit = nullptr;
     int w = 0, h = 0;  // the size to rasterise at on a miss
+    float need = 0, largest = 0;  // the widths of a raster that serves
   };
   Plan PlanFor(const std::string& image, float w, float h);
   // A decoded picture ready to become a texture: ARGB8888 pixels (a tiny one for one
@@ -132,9 +133,10 @@ class ImageCache {
     bool opaque = false, uniform = false;
     uint32_t colour = 0;
   };
+  // `rgba` is the decoder's RGBA32 surface, or with `argb` one in the texture's format already.
   static Made Analyse(SDL_Surface* rgba, bool vector, bool oneColour, const std::filesystem::path& disk,
-                      uint64_t hash);
-  const Entry* Insert(const std::string& image, SDL_Surface* rgba, bool oneColour = false);
+                      uint64_t hash, bool argb = false);
+  const Entry* Insert(const std::string& image, SDL_Surface* rgba, bool oneColour = false, bool argb = false);
   const Entry* Place(const std::string& image, const Made& made);
   // The worker threads and their jobs: read from the disk cache or rasterise, then analyse.
   struct Job {
@@ -155,6 +157,11 @@ class ImageCache {
                               std::vector<CopyWish> copies = {});
   static void MakeCopies(Job& job, const SDL_Surface* raster);
   void Enqueue(const std::shared_ptr<Job>& job, bool urgent);
+  // A picture on its way (prepared ahead, perhaps at a size of its own) that will
+  // serve the plan's size; a frame waits for it rather than make another, so what is
+  // drawn does not hang on how soon it came.
+  std::shared_ptr<Job> OnItsWay(const std::string& image, const Plan& plan);
+  void Hurry(const std::shared_ptr<Job>& job);  // to the front of the queue, if it waits there
   static void Run(Job& job);
   void WorkerLoop();
   void Wait(const std::shared_ptr<Job>& job);

@@ -243,6 +243,23 @@ TEST_F(ImageCacheTest, APicturePreparedAheadIsTheOneMadeOnDemandAndIsNotMadeTwic
   }
 }
 
+TEST_F(ImageCacheTest, APictureOnItsWayAtALargerSizeServesASmallerOneAsItWouldOnceArrived) {
+  // What a frame draws must not hang on how soon a picture prepared ahead arrives:
+  // one on its way that will serve is waited for, not made again at the frame's size.
+  const std::string dot = "dot.svg";
+  for (bool arrived : {false, true}) {
+    SCOPED_TRACE(arrived ? "arrived" : "on its way");
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.PrepareAhead({{dot, 90, 90}});
+    if (arrived) cache.FinishPrepared();
+    const size_t before = cache.textureBytes();
+    const ImageCache::Entry* e = cache.Lookup(dot, 64, 64);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->w, ImageCache::Bucket(90));
+    EXPECT_EQ(cache.textureBytes(), arrived ? before : before + size_t(e->w) * e->h * 4);  // the one picture
+  }
+}
+
 TEST_F(ImageCacheTest, AFrameWaitsForAPictureOnItsWayInsteadOfMakingItAgain) {
   for (bool byPrefetch : {true, false}) {
     SCOPED_TRACE(byPrefetch ? "prefetch" : "lookup");
