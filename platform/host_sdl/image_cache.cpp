@@ -36,6 +36,22 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path spritesRoot
 
 ImageCache::~ImageCache() {
   if (lateAdded_ && noting_.empty()) WriteNote(lateOf_);
+  // Notes still queued are written before the workers stop.
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      if ((*it)->noteFile.empty()) {
+        ++it;
+        continue;
+      }
+      auto note = *it;
+      it = queue_.erase(it);
+      lock.unlock();
+      Run(*note);
+      lock.lock();
+      it = queue_.begin();
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -461,6 +477,10 @@ void ImageCache::MakeCopies(Job& j, const SDL_Surface* raster) {
 }
 
 void ImageCache::Run(Job& j) {
+  if (!j.noteFile.empty()) {
+    WriteWhole(j.noteFile, j.note, nullptr, 0);
+    return;
+  }
   if (j.source) {
     MakeCopies(j, j.source);
     return;
@@ -742,12 +762,22 @@ void ImageCache::NoteWant(const std::string& image, float w, float h) {
 bool ImageCache::PrepareScene(const std::string& scene) {
   if (!prepareAhead) return true;  // nothing to prepare, nor to list instead
   if (diskCache.empty() || screenW_ <= 0 || screenH_ <= 0) return false;
-  std::ifstream in(SceneFile(scene));
+  // A note of this run is read as it was written (it may still be on its way to disk).
+  const std::filesystem::path file = SceneFile(scene);
+  std::istringstream mine;
+  std::ifstream kept;
+  std::istream* in = &kept;
+  if (auto it = notesWritten_.find(file.string()); it != notesWritten_.end()) {
+    mine.str(it->second);
+    in = &mine;
+  } else {
+    kept.open(file);
+  }
   std::string line;
-  if (!in || !std::getline(in, line) || line != kWantMagic) return false;
+  if (!*in || !std::getline(*in, line) || line != kWantMagic) return false;
   std::vector<Wish> wishes;
   std::vector<CopyWish> copies;
-  while (std::getline(in, line)) {
+  while (std::getline(*in, line)) {
     std::istringstream row(line);
     if (line.compare(0, 5, "copy ") == 0) {
       row.ignore(5);
@@ -911,7 +941,13 @@ void ImageCache::WriteNote(const std::string& scene) {
         << c.spec.w << " " << c.spec.h << " " << c.spec.flip << " "
         << ((uint32_t(t.a) << 24) | (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b) << " " << c.image << "\n";
   }
-  WriteWhole(SceneFile(scene), out.str(), nullptr, 0);
+  // On a worker: the game's thread never waits for the disk (a busy one can take a
+  // few hundred milliseconds to make a file).
+  auto job = std::make_shared<Job>();
+  job->noteFile = SceneFile(scene);
+  job->note = out.str();
+  notesWritten_[job->noteFile.string()] = job->note;
+  Enqueue(job, false);
 }
 
 void ImageCache::Evict() {

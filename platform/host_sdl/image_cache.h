@@ -151,6 +151,8 @@ class ImageCache {
     std::vector<CopyWish> copyWishes;  // copies to make too, of a raster of their size (software drawing)
     std::vector<std::pair<std::string, SDL_Surface*>> copies;  // made: by CopyKey
     SDL_Surface* source = nullptr;  // only copies, of this raster (its refcount held)
+    std::filesystem::path noteFile;  // only a scene's note to write: `note` into this file
+    std::string note;
     bool done = false;  // under mutex_
   };
   std::shared_ptr<Job> Submit(const std::string& image, const Plan& plan, bool urgent,
@@ -212,6 +214,7 @@ class ImageCache {
   bool lateAdded_ = false;
   static constexpr int kLateCopies = 2;
   void WriteNote(const std::string& scene);
+  std::map<std::string, std::string> notesWritten_;  // by file: the notes this run wrote
   struct ReadyCopy {
     SDL_Surface* surface;
     uint64_t frame;  // the EndFrame count when it arrived

@@ -87,6 +87,10 @@ void WriteScreenshot(ScreenshotJob& job) {
       return;
     }
   }
+  // The folder is made here, not while the game waits: on a busy disk making one can
+  // take a few hundred milliseconds.
+  std::error_code ec;
+  fs::create_directories(fs::path(job.path).parent_path(), ec);
   // Never over a picture already there, even one that came while this one was written.
   job.ok = WriteNewFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
 }
@@ -299,9 +303,7 @@ std::string ScreenRecorder::uniqueFilename(int width, int height) {
   const std::string ext = Extension(format);
   if (folder.empty()) {
     folder = engine().dataDir.string() + "/screenshots";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    counter = CountMatching(folder, "screen_" + size + "*." + ext);
+    counter = CountMatching(folder, "screen_" + size + "*." + ext);  // (made by the writing thread)
   } else if (!InsideDataFolder(engine().dataDir, folder, &folder)) {
     LogError("ScreenRecorder.folder \"" + folder + "\" is outside the data folder " + engine().dataDir.string() +
              "; the picture is not saved");
