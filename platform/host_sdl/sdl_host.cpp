@@ -224,23 +224,34 @@ bool SameFrame(const DrawList& a, const DrawList& b) {
 
 }  // namespace
 
+bool SdlHost::Unchanged(const DrawList& list) const {
+  return !mustRedraw_ && renderer_->images().memoryVersion() == shownImages_ && SameFrame(list, shown_);
+}
+
+void SdlHost::Drawn(const DrawList& list) {
+  shown_ = list;
+  shownImages_ = renderer_->images().memoryVersion();
+  mustRedraw_ = false;
+}
+
 bool SdlHost::Present(const DrawList& list) {
   if (!window_) return false;
-  const uint64_t images = renderer_->images().memoryVersion();
-  if (!mustRedraw_ && images == shownImages_ && SameFrame(list, shown_)) return false;
+  if (Unchanged(list)) return false;
   renderer_->Draw(list);
   SDL_RenderPresent(sdlRenderer_);
   renderer_->EndFrame();
-  shown_ = list;
-  shownImages_ = images;
-  mustRedraw_ = false;
+  Drawn(list);
   return true;
 }
 
-void SdlHost::DrawOffscreen(const DrawList& list) {
+bool SdlHost::DrawOffscreen(const DrawList& list) {
+  // As a window does: the same frame as the one drawn last is not drawn again.
+  if (Unchanged(list)) return false;
   renderer_->Draw(list);
   SDL_RenderFlush(sdlRenderer_);
   renderer_->EndFrame();
+  Drawn(list);
+  return true;
 }
 
 HostServices SdlHost::Services(Engine& engine) {

@@ -55,9 +55,14 @@ class SdlHost {
   // a frame was shown.
   bool Present(const DrawList& list);
   // Headless: draws the list on the off-screen canvas (timing runs).
-  void DrawOffscreen(const DrawList& list);
+  // Draws the frame on the headless canvas; false when it was the same as the last
+  // one drawn (nothing to draw, as a window skips it).
+  bool DrawOffscreen(const DrawList& list);
   // Draws the list off-screen and reads it back (RGBA rows, top to bottom).
-  bool ReadBack(const DrawList& list, std::vector<uint8_t>* rgba) { return renderer_->RenderToPixels(list, rgba); }
+  bool ReadBack(const DrawList& list, std::vector<uint8_t>* rgba) {
+    mustRedraw_ = true;  // (the canvas may hold this picture now)
+    return renderer_->RenderToPixels(list, rgba);
+  }
   // The services the engine's scripts use: off-screen rendering, PNG/JPEG codecs.
   HostServices Services(Engine& engine);
   bool headless() const { return config_.headless; }
@@ -84,6 +89,8 @@ class SdlHost {
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   bool focused_ = true, minimised_ = false;
+  bool Unchanged(const DrawList& list) const;  // the same as the frame on show, nothing to redraw
+  void Drawn(const DrawList& list);
   DrawList shown_;            // the frame on show
   bool mustRedraw_ = true;    // the window was exposed or resized
   uint64_t shownImages_ = 0;  // the memory pictures' version when it was drawn

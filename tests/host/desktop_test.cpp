@@ -146,6 +146,39 @@ TEST(Letterbox, ThePointerMapsThroughThePlacementOfTheView) {
   EXPECT_FLOAT_EQ(in.pointer[0].screen.y, 1080 - 80);
 }
 
+// A headless run drawing every frame (the timing runs) skips a frame the same as
+// the last one, as the window does, so both measure the same work.
+TEST(HeadlessCanvas, AFrameTheSameAsTheLastDrawnIsNotDrawnAgain) {
+  ss::host::SdlHost sdl;
+  ss::host::HostConfig config;
+  config.headless = true;
+  config.width = 300;
+  config.height = 200;
+  std::string err;
+  ASSERT_TRUE(sdl.Start(config, SUGARSPOON_HOST_FIXTURES "/assets", &err)) << err;
+  ss::DrawList list;
+  list.width = 300;
+  list.height = 200;
+  ss::DrawCommand rect;
+  rect.kind = ss::DrawCommand::Solid;
+  rect.v[0] = {10, 90};
+  rect.v[1] = {90, 90};
+  rect.v[2] = {90, 10};
+  rect.v[3] = {10, 10};
+  rect.color = {1, 0, 0, 1};
+  list.commands.push_back(rect);
+
+  EXPECT_TRUE(sdl.DrawOffscreen(list));
+  EXPECT_FALSE(sdl.DrawOffscreen(list));
+  list.commands[0].color = {0, 0, 1, 1};
+  EXPECT_TRUE(sdl.DrawOffscreen(list));
+  // A read-back draws on the same canvas: the next frame is drawn whatever it is.
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(sdl.ReadBack(list, &rgba));
+  EXPECT_TRUE(sdl.DrawOffscreen(list));
+  EXPECT_FALSE(sdl.DrawOffscreen(list));
+}
+
 TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
   // --mute: this run only, nothing written.
   const std::string trace = (dir / "t.jsonl").string();
