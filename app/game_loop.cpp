@@ -219,7 +219,7 @@ int RunGame(const Options& opt, const char* argv0) {
       Say(opt.frameTimes + ": cannot write the frame times");
       status = 1;
     } else {
-      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\n";
+      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n";
     }
   }
 
@@ -266,11 +266,12 @@ int RunGame(const Options& opt, const char* argv0) {
           status = 1;
         }
       }
-    bool shown = true;
+    bool shown = true;  // (a headless frame is not paced either way)
+    bool drawn = true;
     if (!opt.headless) {
-      shown = sdl.Present(list);
+      drawn = shown = sdl.Present(list);
     } else if (drawOffscreen) {
-      sdl.DrawOffscreen(list);
+      drawn = sdl.DrawOffscreen(list);
     } else if (capture) {
       sdl.renderer().EndFrame();
     }
@@ -280,9 +281,9 @@ int RunGame(const Options& opt, const char* argv0) {
       auto ms = [freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
       const double unixMs = std::chrono::duration<double, std::milli>(
                                 std::chrono::system_clock::now().time_since_epoch()).count();
-      char line[96];
-      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\n", ms(now, logicDone), ms(logicDone, done),
-                    ms(now, done), unixMs);
+      char line[112];
+      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
+                    ms(now, done), unixMs, drawn ? 1 : 0);
       times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
     }
     if (!trace.Flush()) break;

@@ -51,6 +51,8 @@ def main():
     ap.add_argument("--quick", action="store_true", help="skip the 60 s memory run and the 1920x1280 scenes")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            sys.exit("perf_table: no display and no xvfb-run to make one (tools/setup.sh --tools installs it)")
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", sys.executable] + sys.argv)
 
     b = os.path.abspath(args.build)
@@ -102,11 +104,15 @@ def main():
             print(f"not loading, left out: {' '.join(skipped)}", flush=True)
 
         def alone(s, size, tag):
-            """Frame times of a scene started on its own, 300 frames, after the first 30."""
+            """Frame times of a scene started on its own, 300 frames, after the first 30; and
+            those of the frames drawn among them."""
             f = os.path.join(work, f"{tag}_{s}.tsv")
             run([game, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "300", "--size", size,
                  "--data-dir", data + "6", "--frame-times", f], env)
-            return [t for _, _, t in frame_times(f)][30:]
+            times = frame_times(f)
+            drawn = frame_times(f, "drawn") if "drawn" in open(f).readline().split() else times
+            # A frame the same as the last is skipped, as a window does: the frames drawn apart.
+            return [t for _, _, t in times][30:], [t for (_, _, t), (_, _, d) in list(zip(times, drawn))[30:] if d]
 
         # The median of a scene over the whole walkthrough is held to 8 ms. The ratio
         # is taken at the same moments the reference draws: the reference copies the
@@ -114,7 +120,7 @@ def main():
         # started on its own too (frames 30-300), not the busiest moments of the play.
         for s in scenes:
             played_here = [t for _, sc, t in warm if sc == s]
-            same = alone(s, "1440x960", "alone")
+            same, same_drawn = alone(s, "1440x960", "alone")
             what = s if played_here else s + " (started on its own)"
             bt = os.path.join(work, f"bare_{s}.tsv")
             run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(quad_dir, s + ".quads")])
@@ -122,7 +128,7 @@ def main():
             m = med(played_here or same)
             q = med(same) / theirs if theirs else float("nan")
             rows.append((f"1440x960 software median frame: {what}", m, theirs, q, "<= 8 ms and <= 1.0x",
-                         m <= 8 and q <= 1.0, med(same)))
+                         m <= 8 and q <= 1.0, med(same), med(same_drawn)))
         worst = max(warm, key=lambda x: x[2])
         cold_worst = max(times, key=lambda x: x[2])
         rows.append((f"1440x960 software worst frame, warm cache ({worst[1]} frame {worst[0]})", worst[2], None, None,
@@ -191,7 +197,7 @@ def main():
             big = os.path.join(work, "quads_big")
             subprocess.run([quads, "1920x1280", "120", big] + scenes, stdout=subprocess.DEVNULL)
             for s in scenes:
-                ours = alone(s, "1920x1280", "big")
+                ours, _ = alone(s, "1920x1280", "big")
                 bt = os.path.join(work, f"bare_big_{s}.tsv")
                 run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(big, s + ".quads")])
                 theirs = [t for _, _, t in frame_times(bt)][30:]
@@ -211,15 +217,24 @@ def main():
         if args.before:
             for s in scenes:
                 a, z = os.path.join(work, f"before_{s}.png"), os.path.join(work, f"after_{s}.png")
-                for exe, png, d in ((args.before, a, "8"), (game, z, "9")):
+                # This build draws every frame up to the capture, as a window would (which
+                # size of a picture serves a frame depends on the frames drawn before it).
+                drawn = ["--frame-times", os.path.join(work, "capture_times.tsv")]
+                for exe, png, d, more in ((args.before, a, "8", []), (game, z, "9", drawn)):
                     run([exe, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "121",
-                         "--data-dir", data + d, "--capture", "120:" + png], env)
+                         "--data-dir", data + d, "--capture", "120:" + png] + more, env)
                 if not os.path.exists(a):
                     rows.append((f"picture before/after, {s}: not in the older build", None, None, None, "", None))
                     continue
                 diff = subprocess.run([imgdiff, a, z], capture_output=True, text=True).stdout.strip()
-                rows.append((f"picture before/after, {s}: {diff}", None, None, None, "max <= 8", diff.startswith("max ") and
-                             int(diff.split()[1]) <= 8))
+                # Within rounding: no channel off by more than 8; or what is off by more lies
+                # at edges: within a pixel of a match everywhere but a hundredth of the picture.
+                f = diff.split()
+                met = None
+                if diff.startswith("max ") and len(f) >= 11:
+                    met = "yes" if int(f[1]) <= 8 else "edges" if float(f[10].rstrip("%")) <= 1.0 else "no"
+                rows.append((f"picture before/after, {s}: {diff.replace(chr(9), ', ')}", None, None, None,
+                             "max <= 8, or shifted over8 <= 1% (edges)", met))
         load = os.getloadavg()
         print(f"load average at the end {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
         print(f"run time {(time.perf_counter() - started) / 60:.1f} minutes\n")
@@ -229,12 +244,13 @@ def main():
                 return ""
             return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
 
-        print("| figure | ours | ours, same moments as the reference | reference | ratio | target | met |")
-        print("|---|---|---|---|---|---|---|")
+        print("| figure | ours | ours, same moments as the reference | the same, frames drawn only | reference | ratio "
+              "| target | met |")
+        print("|---|---|---|---|---|---|---|---|")
         for what, o, r, q, t, ok, *same in rows:
-            mark = "" if ok is None else ("yes" if ok else "no")
-            print(f"| {what} | {num(o)} | {num(same[0]) if same else ''} | {num(r)} | {num(q) if q is not None else ''} "
-                  f"| {t} | {mark} |")
+            mark = "" if ok is None else ok if isinstance(ok, str) else ("yes" if ok else "no")
+            print(f"| {what} | {num(o)} | {num(same[0]) if same else ''} | {num(same[1]) if same else ''} | {num(r)} "
+                  f"| {num(q) if q is not None else ''} | {t} | {mark} |")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -179,6 +179,20 @@ TEST(HeadlessCanvas, AFrameTheSameAsTheLastDrawnIsNotDrawnAgain) {
   EXPECT_FALSE(sdl.DrawOffscreen(list));
 }
 
+TEST_F(Desktop, FrameTimesSayWhichFramesWereDrawn) {
+  // The recipe book started on its own stands still: only its first frame is drawn.
+  const fs::path times = dir / "times.tsv";
+  auto r = Game("--scene ReceipeBook --frames 20 --frame-times '" + times.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(Read(times));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn");
+  std::string drawn;
+  while (std::getline(lines, line)) drawn += line.substr(line.rfind('\t') + 1);
+  EXPECT_EQ(drawn, "1" + std::string(19, '0'));
+}
+
 TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
   // --mute: this run only, nothing written.
   const std::string trace = (dir / "t.jsonl").string();
