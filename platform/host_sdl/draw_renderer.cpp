@@ -72,6 +72,7 @@ DrawListRenderer::~DrawListRenderer() {
     SDL_FreeSurface(sc.surface);
   }
   for (auto& [k, h] : halves_) SDL_FreeSurface(h.surface);
+  SDL_FreeSurface(scratch_);
   if (target_) SDL_DestroyTexture(target_);
 }
 
@@ -168,6 +169,22 @@ bool DrawListRenderer::Changing(const std::string& image, const std::string& key
   return m.before && !again;
 }
 
+bool DrawListRenderer::SamePartAsBefore(const std::string& key) {
+  uint64_t& k = keyMisses_[key];
+  const bool again = k != 0 && k + 1 == frame_;
+  k = frame_;
+  return again;
+}
+
+SDL_Surface* DrawListRenderer::Scratch(int w, int h) {
+  if (!scratch_ || scratch_->w < w || scratch_->h < h) {
+    if (scratch_) w = std::max(w, scratch_->w), h = std::max(h, scratch_->h);
+    SDL_FreeSurface(scratch_);
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  return scratch_;
+}
+
 // The part `part` (in the scaled picture's own pixels) of the picture scaled to
 // w x h and flipped, sampled bilinearly like a whole scaled copy.
 const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& c, const ImageCache::Entry& image,
@@ -184,29 +201,35 @@ const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& 
     return &it->second;
   }
   const SDL_Surface* from = image.surface;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, from->format->format);
-  if (!out) return nullptr;
   std::vector<ScaleColumn> columns(static_cast<size_t>(part.w));
   ScaleColumns(src, w, flip, part.x, part.w, columns.data());
-  for (int y = 0; y < part.h; ++y)
-    ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
-             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch));
-  // Changing every frame (the photo flying off): onto the canvas, no texture.
-  if (direct && from->format->format == SDL_PIXELFORMAT_ARGB8888 && Changing(c.image, key)) {
-    bool done = blends && BlendOnCanvas(out, {0, 0, part.w, part.h}, direct->x, direct->y);
-    if (!blends)
-      if (SDL_Surface* canvas = Canvas()) {
-        SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);
-        SDL_Rect at{direct->x, direct->y, 0, 0};
-        SDL_BlitSurface(out, nullptr, canvas, &at);
-        done = true;
+  auto scale = [&](SDL_Surface* out, int x, int y0) {
+    for (int y = 0; y < part.h; ++y)
+      ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
+               reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y0 + y) * out->pitch +
+                                           static_cast<size_t>(x) * 4));
+  };
+  // Kept only once the same part is asked for on two frames running: a picture that
+  // changes size every frame (the photo flying off) and the first frame of any go
+  // straight onto the canvas, into no surface or texture made and thrown away.
+  if (direct && from->format->format == SDL_PIXELFORMAT_ARGB8888 && !SamePartAsBefore(key))
+    if (SDL_Surface* canvas = Canvas();
+        canvas && direct->x >= 0 && direct->y >= 0 && direct->x + part.w <= canvas->w && direct->y + part.h <= canvas->h) {
+      if (!blends) {
+        scale(canvas, direct->x, direct->y);  // opaque: its rows are the canvas's
+        *drawn = true;
+        return nullptr;
       }
-    if (done) {
-      SDL_FreeSurface(out);
-      *drawn = true;
-      return nullptr;
+      if (SDL_Surface* scratch = Scratch(part.w, part.h)) {
+        scale(scratch, 0, 0);
+        BlendOnCanvas(scratch, {0, 0, part.w, part.h}, direct->x, direct->y);
+        *drawn = true;
+        return nullptr;
+      }
     }
-  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, from->format->format);
+  if (!out) return nullptr;
+  scale(out, 0, 0);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
   if (!t) {
     SDL_FreeSurface(out);

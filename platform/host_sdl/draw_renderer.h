@@ -67,6 +67,11 @@ class DrawListRenderer {
   // Called when `image` has no copy of the size and tint `key` on this frame:
   // whether it is changing (pulsing, fading), needing new copies frame after frame.
   bool Changing(const std::string& image, const std::string& key);
+  // Whether the scaled part `key` was asked for on the frame before too (and notes this one).
+  bool SamePartAsBefore(const std::string& key);
+  // A surface of at least w x h to scale into before blending, kept from frame to frame.
+  SDL_Surface* Scratch(int w, int h);
+  SDL_Surface* scratch_ = nullptr;
   void DrawText(const DrawCommand& c);
   bool CoversScreen(const DrawCommand& c, const DrawList& list);
   void DrawMasked(const DrawCommand& c);

@@ -249,6 +249,23 @@ static float SvgAspect(const std::string& text) {
   return 0;
 }
 
+namespace {
+
+// An ARGB8888 surface whose pixels SDL frees with it but never cleared.
+SDL_Surface* UnclearedSurface(int w, int h) {
+  void* pixels = SDL_malloc(static_cast<size_t>(w) * h * 4);
+  if (!pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  s->flags &= ~SDL_PREALLOC;  // the surface owns them now: SDL_FreeSurface calls SDL_free
+  return s;
+}
+
+}  // namespace
+
 void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
   if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return;
   ++memoryVersion_;
@@ -261,7 +278,9 @@ void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8
     entries_.erase(old);
   }
   // Straight into the texture's format, looked over on the way (a photo is large).
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // Its pixels are not cleared first: every one is written below, in bands, so the
+  // fresh memory of a photo is first touched on several threads, not cleared on this one.
+  SDL_Surface* s = UnclearedSurface(w, h);
   if (!s) return;
   Made m;
   m.surface = s;

@@ -29,6 +29,11 @@ constexpr char kBadge[] =
     R"(<rect x="60" y="20" width="50" height="16" fill="#3c78ff" fill-opacity="0.5"/>)"
     R"(<circle cx="88" cy="56" r="10" fill="#ffffff"/></svg>)";
 
+// Opaque everywhere (the photo flying off is such a picture).
+constexpr char kBlock[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80" viewBox="0 0 120 80">)"
+    R"(<rect width="120" height="80" fill="#2a9d8f"/><circle cx="60" cy="40" r="30" fill="#f4a261"/></svg>)";
+
 constexpr int kW = 300, kH = 200;
 
 struct Canvas {
@@ -89,6 +94,7 @@ class CanvasDrawTest : public testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "assets" / "sprites");
     std::ofstream(dir / "assets" / "sprites" / "badge.svg") << kBadge;
+    std::ofstream(dir / "assets" / "sprites" / "block.svg") << kBlock;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -175,9 +181,10 @@ class CanvasDrawTest : public testing::Test {
     }
     c.pixelWidth = w, c.pixelHeight = h;
   }
-  static DrawCommand Badge(float cx, float cy, float w, float h, float degrees, Color tint) {
+  static DrawCommand Badge(float cx, float cy, float w, float h, float degrees, Color tint,
+                           const char* image = "badge.svg") {
     DrawCommand c;
-    c.image = "badge.svg";
+    c.image = image;
     c.color = tint;
     Box(c, cx, cy, w, h, degrees);
     return c;
@@ -287,6 +294,17 @@ TEST_F(CanvasDrawTest, ChangingSpritesAndDimmedFillsLookAsSdlDrawsThem) {
        2},
       {"zoomed past the edges, growing",
        [](int i, DrawList& l) { l.commands.push_back(Badge(170, 90, 420.f + 30 * i, 280.f + 20 * i, 0, {1, 1, 1, 1})); },
+       3},
+      {"zoomed past the edges, still",
+       [](int, DrawList& l) { l.commands.push_back(Badge(170, 90, 420, 280, 0, {1, 1, 1, 1})); },
+       3},
+      {"opaque, zoomed past the edges, growing",
+       [](int i, DrawList& l) {
+         l.commands.push_back(Badge(160, 95, 450.f + 30 * i, 300.f + 20 * i, 0, {1, 1, 1, 1}, "block.svg"));
+       },
+       3},
+      {"opaque, zoomed past the edges, still",
+       [](int, DrawList& l) { l.commands.push_back(Badge(160, 95, 450, 300, 0, {1, 1, 1, 1}, "block.svg")); },
        3},
       {"pulsing, half off the edge",
        [](int i, DrawList& l) { l.commands.push_back(Badge(10, 100, 120.f + 9 * i, 80.f + 6 * i, 0, {1, 1, 1, 1})); },
