@@ -240,7 +240,7 @@ def main():
         print(f"run time {(time.perf_counter() - started) / 60:.1f} minutes\n")
 
         def num(v):
-            if v is None:
+            if v is None or (isinstance(v, float) and v != v):  # none, or no frames (nan)
                 return ""
             return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
 
