@@ -203,11 +203,13 @@ const DrawListRenderer::Scaled* DrawListRenderer::ScaledPart(const DrawCommand& 
   const SDL_Surface* from = image.surface;
   std::vector<ScaleColumn> columns(static_cast<size_t>(part.w));
   ScaleColumns(src, w, flip, part.x, part.w, columns.data());
-  auto scale = [&](SDL_Surface* out, int x, int y0) {
-    for (int y = 0; y < part.h; ++y)
-      ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
-               reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y0 + y) * out->pitch +
-                                           static_cast<size_t>(x) * 4));
+  auto scale = [&](SDL_Surface* out, int x, int y0) {  // in bands of rows: up to a screenful
+    ImageCache::InBands(part.h, [&](int first, int end) {
+      for (int y = first; y < end; ++y)
+        ScaleRow(from, src, h, flip, part.y + y, columns.data(), part.w,
+                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                             static_cast<size_t>(y0 + y) * out->pitch + static_cast<size_t>(x) * 4));
+    });
   };
   // Kept only once the same part is asked for on two frames running: a picture that
   // changes size every frame (the photo flying off) and the first frame of any go
