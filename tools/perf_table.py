@@ -146,10 +146,12 @@ def main():
                 photo_frames.append(r["frame"])
         by_frame = {f: t for f, _, t in times}
         by_frame_warm = {f: t for f, _, t in warm}
-        for f in photo_frames:
+        # The slower of the two runs: the empty cache's or the warm one's.
+        for n, f in enumerate(photo_frames):
             worst_photo = max(by_frame.get(f, 0), by_frame_warm.get(f, 0))
-            rows.append((f"camera photo frame {f} (1920x1080 photo, first of the run)", worst_photo, None, None,
-                         "<= 30 ms", worst_photo <= 30))
+            which = "first of the run" if n == 0 else f"photo {n + 1}"
+            rows.append((f"camera photo frame {f} (1920x1080, {which}, the slower of both runs)", worst_photo, None,
+                         None, "<= 30 ms", worst_photo <= 30))
 
         # Headless game logic: the same autoplay, nothing drawn.
         wall, cpu, _, _ = run([game, "--headless", "--fixed-step", "--seed", "1", "--autoplay", "--data-dir",
@@ -197,12 +199,14 @@ def main():
             big = os.path.join(work, "quads_big")
             subprocess.run([quads, "1920x1280", "120", big] + scenes, stdout=subprocess.DEVNULL)
             for s in scenes:
-                ours, _ = alone(s, "1920x1280", "big")
+                ours, drawn = alone(s, "1920x1280", "big")
                 bt = os.path.join(work, f"bare_big_{s}.tsv")
                 run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(big, s + ".quads")])
-                theirs = [t for _, _, t in frame_times(bt)][30:]
-                add(f"1920x1280 software median frame: {s}", med(ours), med(theirs), "<= 14 ms",
-                    lambda o, q: o <= 14)
+                theirs = med([t for _, _, t in frame_times(bt)][30:])
+                # Held to 14 ms over all its frames and over the frames drawn alone.
+                o, d = med(ours), med(drawn)
+                rows.append((f"1920x1280 software median frame: {s}", o, theirs, o / theirs if theirs else float("nan"),
+                             "<= 14 ms (all frames and drawn ones)", o <= 14 and not d > 14, None, d))
 
             # Peak memory of 60 s of autoplay in a window, against the bare program
             # holding the pictures of the scenes those 60 s visit.
