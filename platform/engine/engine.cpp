@@ -66,6 +66,17 @@ void Behaviour::OnEnable() {
   }
 }
 
+namespace {
+
+// Every script under `o` (itself included), active or not, depth first.
+void ForEachScript(SceneObject* o, const std::function<void(Behaviour*)>& fn) {
+  for (auto& c : o->components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) fn(b);
+  for (size_t i = 0; i < o->children().size(); ++i) ForEachScript(o->children()[i], fn);
+}
+
+}  // namespace
+
 template <class Fn>
 void Engine::Guarded(Behaviour* b, const char* what, Fn&& fn) {
   try {
@@ -151,6 +162,7 @@ bool Engine::DoLoad(const std::string& name, LoadMode mode, std::string* error) 
   std::vector<SceneObject*> roots;
   for (auto* r0 : world.roots())
     if (r0->sceneId() == id) roots.push_back(r0);
+  for (auto* r0 : roots) ForEachScript(r0, [&](Behaviour* b) { Guarded(b, "SceneLoaded", [b] { b->SceneLoaded(); }); });
   for (auto* r0 : roots) world.GoLive(r0);
   return true;
 }

@@ -25,6 +25,10 @@ class Behaviour : public Component {
   virtual void Fields(FieldVisitor& v) { (void)v; }
   // Scripts override OnEnabled, not OnEnable: the first enable also wakes the script.
   virtual void OnEnabled() {}
+  // Once for each script of a scene just loaded, active or not, before any wakes:
+  // for asking ahead for what it will need when it shows (the pictures of a scene it
+  // opens), since a script that starts only when its object appears may be used at once.
+  virtual void SceneLoaded() {}
   // Whether Update goes on while the game is paused (the ads, which live outside the game).
   virtual bool RunsWhilePaused() const { return false; }
   void OnEnable() final;

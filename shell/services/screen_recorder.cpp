@@ -219,9 +219,12 @@ void ScreenRecorder::Fields(FieldVisitor& v) {
   v.Public("CameraPicClickSound", CameraPicClickSound);
 }
 
+// The book the photo opens, ready before the press: asked for with the level, not
+// when the button appears (the press may come at once).
+void ScreenRecorder::SceneLoaded() { engine().PrepareScene("ReceipeBook"); }
+
 void ScreenRecorder::Start() {
   myCamera = engine().mainCamera();
-  engine().PrepareScene("ReceipeBook");  // the book the photo opens: ready before the press
   if (auto* b = object()->GetComponent<UIButton>()) b->AddListener(CallOn(this, &ScreenRecorder::takeScreenShot));
 }
 

@@ -70,6 +70,7 @@ class ScreenRecorder : public Behaviour {
   std::shared_ptr<const Picture> photoTexture;
 
  public:
+  void SceneLoaded() override;
   void Start() override;
   void takeScreenShot();
   // Empty (and an error logged) when `folder` leads out of the data folder.

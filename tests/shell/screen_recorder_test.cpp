@@ -385,5 +385,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreenRecorderWriteFaultTest,
                                                                                : "NameTakenWhileWriting";
                          });
 
+// The camera shows only when the dish is done, and may be pressed at once: the book
+// it opens is asked for when the level loads, not when the button appears.
+TEST(ScreenRecorderBook, TheBookIsAskedForWhenTheLevelLoadsWhileTheCameraIsHidden) {
+  GameDriver d;
+  std::vector<std::string> prepared;
+  d.e().host.prepareScene = [&](const std::string& s, const auto&) { prepared.push_back(s); };
+  ASSERT_TRUE(d.LoadScene("4.PavlovaCakeMaking_4"));
+  SceneObject* camera = d.Find("NextButton/CameraButton");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FALSE(camera->activeInHierarchy());
+  EXPECT_EQ(std::count(prepared.begin(), prepared.end(), "ReceipeBook"), 1);
+  d.e().host = {};
+}
+
 }  // namespace
 }  // namespace ss
+
