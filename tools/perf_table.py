@@ -109,8 +109,7 @@ def main():
             f = os.path.join(work, f"{tag}_{s}.tsv")
             run([game, "--headless", "--fixed-step", "--seed", "1", "--scene", s, "--frames", "300", "--size", size,
                  "--data-dir", data + "6", "--frame-times", f], env)
-            times = frame_times(f)
-            drawn = frame_times(f, "drawn") if "drawn" in open(f).readline().split() else times
+            times, drawn = frame_times(f), frame_times(f, "drawn")
             # A frame the same as the last is skipped, as a window does: the frames drawn apart.
             return [t for _, _, t in times][30:], [t for (_, _, t), (_, _, d) in list(zip(times, drawn))[30:] if d]
 

@@ -66,17 +66,6 @@ void Behaviour::OnEnable() {
   }
 }
 
-namespace {
-
-// Every script under `o` (itself included), active or not, depth first.
-void ForEachScript(SceneObject* o, const std::function<void(Behaviour*)>& fn) {
-  for (auto& c : o->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) fn(b);
-  for (size_t i = 0; i < o->children().size(); ++i) ForEachScript(o->children()[i], fn);
-}
-
-}  // namespace
-
 template <class Fn>
 void Engine::Guarded(Behaviour* b, const char* what, Fn&& fn) {
   try {
@@ -162,7 +151,12 @@ bool Engine::DoLoad(const std::string& name, LoadMode mode, std::string* error) 
   std::vector<SceneObject*> roots;
   for (auto* r0 : world.roots())
     if (r0->sceneId() == id) roots.push_back(r0);
-  for (auto* r0 : roots) ForEachScript(r0, [&](Behaviour* b) { Guarded(b, "SceneLoaded", [b] { b->SceneLoaded(); }); });
+  world.Walk([&](SceneObject* o) {  // every script of the new scene, active or not
+    if (o->sceneId() != id) return false;
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Guarded(b, "SceneLoaded", [b] { b->SceneLoaded(); });
+    return true;
+  });
   for (auto* r0 : roots) world.GoLive(r0);
   return true;
 }

@@ -158,9 +158,7 @@ void DrawListRenderer::Fill(const SDL_FRect& r, SDL_Color colour) {
 }
 
 bool DrawListRenderer::Changing(const std::string& image, const std::string& key) {
-  uint64_t& k = keyMisses_[key];
-  const bool again = k != 0 && k + 1 == frame_;  // the same size and tint as on the frame before
-  k = frame_;
+  const bool again = SamePartAsBefore(key);  // the same size and tint as on the frame before
   Miss& m = misses_[image];
   if (m.frame != frame_) {
     m.before = m.frame != 0 && m.frame + 1 == frame_;

@@ -122,14 +122,19 @@ TEST(FitView, TheLargestThreeByTwoRectangleInTheMiddle) {
 
 // The pointer lands where the picture is: window pixels less the border, with
 // the view's own origin at its bottom left.
-TEST(Letterbox, ThePointerMapsThroughThePlacementOfTheView) {
-  ss::host::SdlHost sdl;
+// A headless host of the given size on the test assets.
+void StartHeadless(ss::host::SdlHost& sdl, int width, int height) {
   ss::host::HostConfig config;
   config.headless = true;
-  config.width = 2400;
-  config.height = 1080;
+  config.width = width;
+  config.height = height;
   std::string err;
   ASSERT_TRUE(sdl.Start(config, SUGARSPOON_HOST_FIXTURES "/assets", &err)) << err;
+}
+
+TEST(Letterbox, ThePointerMapsThroughThePlacementOfTheView) {
+  ss::host::SdlHost sdl;
+  ASSERT_NO_FATAL_FAILURE(StartHeadless(sdl, 2400, 1080));
   EXPECT_EQ(ss::Camera::screenWidth, 1620);
   EXPECT_EQ(ss::Camera::screenHeight, 1080);
   SDL_Event ev{};
@@ -150,12 +155,7 @@ TEST(Letterbox, ThePointerMapsThroughThePlacementOfTheView) {
 // the last one, as the window does, so both measure the same work.
 TEST(HeadlessCanvas, AFrameTheSameAsTheLastDrawnIsNotDrawnAgain) {
   ss::host::SdlHost sdl;
-  ss::host::HostConfig config;
-  config.headless = true;
-  config.width = 300;
-  config.height = 200;
-  std::string err;
-  ASSERT_TRUE(sdl.Start(config, SUGARSPOON_HOST_FIXTURES "/assets", &err)) << err;
+  ASSERT_NO_FATAL_FAILURE(StartHeadless(sdl, 300, 200));
   ss::DrawList list;
   list.width = 300;
   list.height = 200;

@@ -401,4 +401,3 @@ TEST(ScreenRecorderBook, TheBookIsAskedForWhenTheLevelLoadsWhileTheCameraIsHidde
 
 }  // namespace
 }  // namespace ss
-
