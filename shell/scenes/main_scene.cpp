@@ -25,9 +25,11 @@ void MainScene::Start() {
   isOpenningScenePlayed = engine().prefs.GetInt("isOpenningScenePlayed");
 }
 
+// Starts the ads, and records nothing: consent to personalised ads is the player's
+// own answer (the consent panel), never taken for given. Without it ("ConsentSet"
+// missing or 0) every request asks for non-personalised ads.
 void MainScene::ShowAd() {
   if (AdService::initialized()) return;
-  engine().prefs.SetInt("ConsentSet", 1);
   AdService::InitializeAds();
 }
 

@@ -28,7 +28,7 @@ TEST(MainMenu, FirstRunShowsThePopupAndLaterRunsStartTheAdsAtOnce) {
     d->TapAt("PrivacyPopup/CloseButton");
     EXPECT_FALSE(Active(*d, "PrivacyPopup"));
     EXPECT_EQ(d->e().prefs.GetInt("FirstTimeGamePlay"), 1);
-    EXPECT_EQ(d->e().prefs.GetInt("ConsentSet"), 1);
+    EXPECT_FALSE(d->e().prefs.HasKey("ConsentSet")) << "closing the privacy popup is no consent";
     EXPECT_EQ(CountAdCalls("InitializeAds"), 1);
     // Opened again from the menu, the popup hides the buttons and leaves the preferences alone.
     const size_t writes = d->prefWrites().size();
@@ -51,9 +51,8 @@ TEST(MainMenu, FirstRunShowsThePopupAndLaterRunsStartTheAdsAtOnce) {
     EXPECT_FALSE(d->Logged("1st Time Play"));
     EXPECT_FALSE(Active(*d, "PrivacyPopup"));
     EXPECT_EQ(CountAdCalls("InitializeAds"), 1);
-    EXPECT_EQ(d->e().prefs.GetInt("ConsentSet"), 1) << "a run's first menu start records consent again";
+    EXPECT_EQ(d->e().prefs.GetInt("ConsentSet", -1), 0) << "the menu never records consent over a decline";
     // Back in the menu within the same run: the ads are already going.
-    d->e().prefs.SetInt("ConsentSet", 0);
     ASSERT_TRUE(d->LoadScene("3.MapScene"));
     d->Step();
     ASSERT_TRUE(d->LoadScene("1.MainMenu"));
@@ -62,6 +61,51 @@ TEST(MainMenu, FirstRunShowsThePopupAndLaterRunsStartTheAdsAtOnce) {
     EXPECT_EQ(d->e().prefs.GetInt("ConsentSet"), 0);
   }
 }
+
+// The menu starts the ads and never answers the consent question itself: what the
+// player chose (or did not) is kept, and without a 1 every request asks for
+// non-personalised ads ("npa" = "1"), on the first run (the popup closed) and later.
+struct MenuConsentCase {
+  const char* name;
+  std::optional<int> stored;  // "ConsentSet" before the run; none = never asked
+  bool firstRun;
+};
+
+class MenuConsent : public ::testing::TestWithParam<MenuConsentCase> {};
+
+TEST_P(MenuConsent, IsNeverRecordedAndOnlyAOneGivesPersonalisedRequests) {
+  const MenuConsentCase& c = GetParam();
+  auto d = StartGame();
+  if (c.stored) d->e().prefs.SetInt("ConsentSet", *c.stored);
+  if (!c.firstRun) d->e().prefs.SetInt("FirstTimeGamePlay", 1);
+  const int setUp = PrefWritesOf(*d, "ConsentSet");
+  ASSERT_TRUE(d->LoadScene("1.MainMenu"));
+  d->Step();
+  if (c.firstRun) d->TapAt("PrivacyPopup/CloseButton");
+  ASSERT_TRUE(d->StepUntil([&] { return AdService::initialized(); }, 120));
+  d->StepSeconds(1);
+  EXPECT_EQ(PrefWritesOf(*d, "ConsentSet"), setUp);
+  EXPECT_EQ(d->e().prefs.HasKey("ConsentSet"), c.stored.has_value());
+  EXPECT_EQ(d->e().prefs.GetInt("ConsentSet", -1), c.stored.value_or(-1));
+  int loads = 0;
+  for (auto& r : d->trace()) {
+    if (r["event"] != "ad" || r.value("call", "") != "load") continue;
+    ++loads;
+    if (c.stored == 1)
+      EXPECT_FALSE(r["extras"].contains("npa")) << r;
+    else
+      EXPECT_EQ(r["extras"]["npa"], "1") << r;
+  }
+  EXPECT_EQ(loads, 3) << "the interstitial, the banner and the rewarded ad";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, MenuConsent,
+                         ::testing::Values(MenuConsentCase{"FirstRunNeverAsked", std::nullopt, true},
+                                           MenuConsentCase{"LaterRunNeverAsked", std::nullopt, false},
+                                           MenuConsentCase{"LaterRunDeclined", 0, false},
+                                           MenuConsentCase{"FirstRunDeclined", 0, true},
+                                           MenuConsentCase{"LaterRunAccepted", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Play leads to the story until it has run to its end once; leaving it early
 // keeps it unseen. Afterwards play leads to the map.
