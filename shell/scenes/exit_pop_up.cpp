@@ -1,5 +1,7 @@
 // The exit question: the back key opens it (held, too: it opens as soon as
-// nothing is in its way), yes quits, no closes it.
+// nothing is in its way), yes quits, no closes it. Only a press that began here
+// asks: the press that brought the player back to the menu (the map's back key
+// acts as it goes down) is one step back, not two.
 #include "shell/scenes/exit_pop_up.h"
 
 #include "platform/core/log.h"
@@ -10,10 +12,14 @@ namespace ss {
 void ExitPopUp::Start() {
   if (ExitPopBg) ExitPopBg->SetActive(false);
   if (blackTexture) blackTexture->SetActive(false);
+  const Input& in = engine().input;
+  pressFromBefore = in.GetBackKey() && !in.GetBackKeyDown();
 }
 
 void ExitPopUp::Update() {
-  if (!engine().input.GetBackKey()) return;
+  const Input& in = engine().input;
+  if (in.GetBackKeyDown() || !in.GetBackKey()) pressFromBefore = false;
+  if (!in.GetBackKey() || pressFromBefore) return;
   if (ExitPopBg && ExitPopBg->activeInHierarchy()) return;
   if (pp_Page && pp_Page->activeInHierarchy()) return;
   Log("Exit Button Pressed");

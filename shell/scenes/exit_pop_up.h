@@ -36,10 +36,13 @@ class ExitPopUp : public Behaviour, public ButtonCallTarget {
     v.Public("pp_Page", pp_Page);
     v.Public("buttonAudioSource", buttonAudioSource);
     v.Public("buttonClickSound", buttonClickSound);
+    v.Private("pressFromBefore", pressFromBefore);
   }
 
  private:
   void PlayClick();
+  // The back key was already down when the menu started: that press is not ours.
+  bool pressFromBefore = false;
 };
 
 }  // namespace ss

@@ -36,6 +36,44 @@ TEST(ExitQuestion, OpensWhileTheBackKeyIsHeldOnceNothingIsInTheWay) {
   EXPECT_EQ(asked, 1);
 }
 
+int ExitQuestionsAsked() {
+  int asked = 0;
+  for (auto& l : Logs().lines()) asked += l.text == "Exit Button Pressed";
+  return asked;
+}
+
+// One press of the back key on the map is one step back, to the menu, however long
+// it is held there (the map goes as the key goes down, the menu's question opens
+// while a key is held): the question waits for a press that begins in the menu.
+class OnePressOneStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(OnePressOneStep, FromTheMapToTheMenuWithoutTheExitQuestion) {
+  const int heldFrames = GetParam();
+  auto d = StartGame();
+  d->e().prefs.SetInt("FirstTimeGamePlay", 1);
+  ASSERT_TRUE(d->LoadScene("3.MapScene"));
+  d->StepSeconds(1);
+  if (heldFrames == 0) {
+    d->Back();  // down and up within one frame
+  } else {
+    d->BackDown();
+    d->Step(heldFrames);
+    d->BackUp();
+    d->Step();
+  }
+  d->Step(5);
+  ASSERT_TRUE(d->e().IsLoaded("1.MainMenu"));
+  EXPECT_FALSE(Active(*d, "ExitPopBg"));
+  EXPECT_TRUE(Active(*d, "PlayButton"));
+  EXPECT_EQ(ExitQuestionsAsked(), 0);
+  d->Back();  // a press of its own in the menu
+  EXPECT_TRUE(Active(*d, "ExitPopBg"));
+  EXPECT_EQ(ExitQuestionsAsked(), 1);
+}
+
+// Let go in the frame it went down, about 120 ms, two seconds.
+INSTANTIATE_TEST_SUITE_P(HeldFrames, OnePressOneStep, ::testing::Values(0, 1, 7, 120));
+
 TEST(OpeningStory, HidesTheBannerAsItsSceneStartsAndTapsWaitForTheShop) {
   auto d = StartGame();
   ASSERT_TRUE(d->LoadScene("2.OpenningScene"));
