@@ -108,17 +108,24 @@ void SdlHost::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// Minimised or out of focus, the game pauses, as a phone game does in the background.
+// Minimised or out of focus, the game pauses, as a phone game does in the background
+// (out of focus only when it is played by a person).
 void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
   switch (event) {
     case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      if (!config_.pauseWhenUnfocused && !saidUnfocused_) {
+        saidUnfocused_ = true;
+        Log("Window out of focus: the game plays on (--autoplay or --replay does not pause for focus)");
+      }
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
     default: return;
   }
-  in.windowActive = focused_ && !minimised_;
+  in.windowActive = (focused_ || !config_.pauseWhenUnfocused) && !minimised_;
 }
 
 void SdlHost::PollEvents(FrameInput& in, bool* closed) {

@@ -30,6 +30,9 @@ namespace ss::host {
 struct HostConfig {
   bool headless = false;
   int width = 1440, height = 960;  // window or canvas size (window size in screen points)
+  // Out of focus the game pauses; a run played by itself (--autoplay, --replay) plays
+  // on, so that such runs can share a display (a minimised window still pauses).
+  bool pauseWhenUnfocused = true;
   std::string title = "Sugar Spoon";
 };
 
@@ -89,6 +92,7 @@ class SdlHost {
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   bool focused_ = true, minimised_ = false;
+  bool saidUnfocused_ = false;  // the line that an unfocused run plays on, once
   bool Unchanged(const DrawList& list) const;  // the same as the frame on show, nothing to redraw
   void Drawn(const DrawList& list);
   DrawList shown_;            // the frame on show
