@@ -85,6 +85,17 @@ class OpeningAudio : public AudioBackend {
     it->second.volume = volume;
     Backend(it->second).SetVolume(it->second.inner, volume);
   }
+  // Held and switched here and on the device alike, and given to the device as it
+  // comes: a game paused or muted before the sound was there starts it so.
+  void SetPaused(bool paused) override {
+    paused_ = paused;
+    silent_.SetPaused(paused);
+    if (device_) device_->SetPaused(paused);
+  }
+  void SetMuted(bool muted) override {
+    muted_ = muted;
+    if (device_) device_->SetMuted(muted);
+  }
   void Tick(float realDt) override {
     if (++ticks_ == 2) StartOpening();
     Poll();
@@ -127,6 +138,8 @@ class OpeningAudio : public AudioBackend {
       Log(whyNot_);  // here, on the game's thread, like every other line
       device_ = std::make_unique<SilentAudio>();
     }
+    device_->SetMuted(muted_);
+    device_->SetPaused(paused_);
     for (auto it = voices_.begin(); it != voices_.end();) {
       Voice& v = it->second;
       bool live = silent_.IsPlaying(v.inner);
@@ -153,6 +166,8 @@ class OpeningAudio : public AudioBackend {
   std::map<int, Voice> voices_;
   int next_ = 1;
   long ticks_ = 0;
+  bool paused_ = false;
+  bool muted_ = false;
 };
 
 }  // namespace
@@ -240,6 +255,7 @@ int MixerAudio::Play(const SoundClipRef& clip, bool loop, float volume) {
   }
   if (ch < 0 || ch >= channelCount()) return 0;
   mix_.Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (paused_) mix_.Pause(ch);  // started while the game stands still: held with the rest
   if (owner_[ch]) voices_.erase(owner_[ch]);
   int voice = nextVoice_++;
   owner_[ch] = voice;
@@ -269,6 +285,7 @@ void MixerAudio::SetVolume(int voice, float volume) {
 }
 
 void MixerAudio::SetPaused(bool paused) {
+  paused_ = paused;
   if (paused) mix_.Pause(-1);
   else mix_.Resume(-1);
 }

@@ -59,6 +59,7 @@ class MixerAudio : public AudioBackend {
   std::map<int, int> voices_;                        // voice -> channel
   int nextVoice_ = 1;
   long ticks_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace ss::host

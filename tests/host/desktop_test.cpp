@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -210,6 +211,36 @@ TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
   r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Read(trace).find(R"("event":"sound_switched")"), std::string::npos);
+}
+
+// What a window's sound device really plays (SDL's disk driver records it): the menu
+// music, unless the run is muted or the game remembers the sound switched off.
+TEST_F(Desktop, AMutedWindowPlaysSilence) {
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* prefs;
+    bool heard;
+  } cases[] = {{"sound on", "", "{}", true},
+               {"--mute", "--mute", "{}", false},
+               {"remembered off", "", R"({"SoundOff": 1})", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir / c.name, sound = dir / (std::string(c.name) + ".raw");
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << c.prefs;
+    auto r = Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "'",
+                 std::string(c.args) + " --fixed-step --seed 1 --scene 1.MainMenu --frames 100 --data-dir '" +
+                     data.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pcm = Read(sound);
+    ASSERT_GT(pcm.size(), 4096u) << "the disk driver recorded too little";
+    const size_t sounding = std::count_if(pcm.begin(), pcm.end(), [](char b) { return b != 0; });
+    if (c.heard)
+      EXPECT_GT(sounding, pcm.size() / 4);
+    else
+      EXPECT_EQ(sounding, 0u);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -171,6 +175,96 @@ TEST(MixerAudioLibrary, AMissingOrWrongLibraryMeansSilenceAndOneLogLine) {
   EXPECT_EQ(MixerLibrary::Load(&why), mix);  // loaded once
   SDL_setenv("SDL_AUDIODRIVER", "", 1);
 }
+
+// Through the real mixer, as the game opens it (on its own thread), recorded by
+// SDL's disk driver: while the game is muted (--mute, the M key, a remembered
+// sound-off) or paused (minimised, out of focus, a full-screen ad) the output is
+// silence, and the music is heard again after. Quiet from the start means quiet
+// before the device has opened, as a game muted by its preferences is.
+struct QuietCase {
+  const char* name;
+  bool mute;            // muted, else paused
+  bool fromTheStart;    // quiet before the device opens
+};
+
+class MixerAudioRecorded : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(MixerAudioRecorded, SilentWhileQuietAndHeardAgainAfter) {
+  const QuietCase& c = GetParam();
+  const std::string file = testing::TempDir() + "sugarspoon_disk_" + c.name + ".raw";
+  std::remove(file.c_str());
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  auto audio = MixerAudio::OpenInBackground();
+  auto quiet = [&](bool on) { c.mute ? audio->SetMuted(on) : audio->SetPaused(on); };
+  auto recorded = [&] {
+    std::error_code ec;
+    return static_cast<size_t>(std::filesystem::file_size(file, ec));
+  };
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      audio->Tick(1.f / 60);
+      SDL_Delay(16);
+    }
+  };
+  if (c.fromTheStart) quiet(true);
+  auto music = SoundClip::Create("music", 22050, 1, 22050);
+  for (size_t i = 0; i < music->data.size(); ++i) music->data[i] = 0.5f * std::sin(static_cast<float>(i) * 0.1f);
+  const int loop = audio->Play(music, true, 1);
+  ASSERT_GT(loop, 0);
+  ASSERT_TRUE(
+      [&] {
+        for (int i = 0; i < 300 && recorded() == 0; ++i) run(1);
+        return recorded() > 0;
+      }())
+      << "SDL's disk driver recorded nothing";
+  size_t loudFrom = 0;
+  if (!c.fromTheStart) {
+    run(30);
+    loudFrom = recorded();
+    quiet(true);
+  }
+  const size_t quietFrom = recorded();
+  run(40);
+  const size_t quietTo = recorded();
+  quiet(false);
+  run(40);
+  const size_t againTo = recorded();
+  EXPECT_TRUE(audio->IsPlaying(loop)) << "the loop is held, not stopped";
+  audio.reset();
+  SDL_setenv("SDL_AUDIODRIVER", "", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The loudest sample of the middle half of a stretch: the mixer works a buffer or
+  // two ahead, so the edges of a stretch belong to either side.
+  auto peak = [&](size_t from, size_t to) {
+    from = (from + (to - from) / 4) & ~size_t(3);
+    to = (to - (to - from) / 3) & ~size_t(3);
+    EXPECT_GT(to, from + 4096) << "too little was recorded";
+    int most = 0;
+    for (size_t i = from; i + 1 < to && i + 1 < bytes.size(); i += 2) {
+      int16_t v;
+      std::memcpy(&v, bytes.data() + i, 2);
+      most = std::max(most, std::abs(static_cast<int>(v)));
+    }
+    return most;
+  };
+  if (!c.fromTheStart) {
+    EXPECT_GT(peak(loudFrom / 4, loudFrom), 4000) << "heard before";
+  }
+  EXPECT_EQ(peak(quietFrom, quietTo), 0) << "silent while quiet";
+  EXPECT_GT(peak(quietTo, againTo), 4000) << "heard again after";
+  std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Quiet, MixerAudioRecorded,
+                         ::testing::Values(QuietCase{"MutedFromTheStart", true, true},
+                                           QuietCase{"MutedWhilePlaying", true, false},
+                                           QuietCase{"PausedFromTheStart", false, true},
+                                           QuietCase{"PausedWhilePlaying", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ss::host
