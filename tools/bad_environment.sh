@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Bad environments for the whole game process: no audio device, no sound library, a read-only data
 # folder, a full disk for screenshots, a missing scene at start, an unknown scene
-# name at start, a pipe in place of the preference file. Each must give one clear log line and the game must keep running
-# to its last frame (exit 0), or, for a scene missing at start, say so and exit 1.
+# name at start, a pipe in place of the preference file; broken walkthroughs (nested too deep, a
+# step of two kinds, rounds that play nothing, a pipe) and broken asset files (a 3 GB sprite, an
+# empty or damaged font, a WAV without samples, a scene without objects). Each must give one clear
+# log line and the game must keep running to its last frame (exit 0), or, for a start scene that
+# is missing or cannot be loaded, say so and exit 1.
 # (Missing and truncated asset files and unknown scenes from navigation are
 # GoogleTests: tests/monkey/bad_environment_test.cpp.)
 #   tools/bad_environment.sh            needs root for the tmpfs mounts; without
@@ -125,6 +128,94 @@ if ! "$kill_check" screenshots "$work/room/screenshots" >"$work/room.txt"; then
 else
   echo "bad environment: ok   screenshot_whole: $(cat "$work/room.txt")"
 fi
+
+# --- Broken walkthroughs and asset files: each is one line, and no crash, spin or wait. ---
+# A copy of the game of its own, whose files these cases break one at a time.
+mkdir -p "$work/assets-bin"
+cp "$game" "$work/assets-bin/"
+cp -r assets "$work/assets-bin/assets"
+abin=$work/assets-bin
+agame=("$abin/sugarspoon" --headless --fixed-step --seed 1 --data-dir "$work/d-assets")
+walk=$abin/assets/walkthroughs/Demo.json
+# Blocks nested 10,000 deep (the checker and the player overflowed the stack at about 8,000).
+python3 -c 'n = 10000; print("{\"steps\": [" + "{\"repeat\": 1, \"steps\": [" * n + "{\"tap\": \"0 0\"}" + "]}" * n + "]}")' >"$walk"
+check walkthrough_nested_10000 0 "Demo\.json: nested too deep" -- timeout 60 "${agame[@]}" --scene Demo --autoplay --frames 60
+# A step of two kinds (the checker took one, the player another, and aborted on a type_error).
+echo '{"steps": [{"tap": "@Pan", "finish": "yes"}]}' >"$walk"
+check walkthrough_two_kinds 0 'Demo\.json: step 1: field "finish": a step has one kind' -- \
+  timeout 60 "${agame[@]}" --scene Demo --autoplay --frames 60
+# A block's max_seconds bounds the whole block: a huge repeat of a wait of nothing ends after 2 s.
+echo '{"steps": [{"repeat": 1000000000000000000, "max_seconds": 2, "steps": [{"wait_seconds": 0}]}]}' >"$walk"
+check walkthrough_block_max_seconds 0 "Demo: step 1, round [0-9]+/1000000000000000000, step 1: a block ran past its max_seconds \(2\.0 s\)" -- \
+  timeout 60 "${agame[@]}" --scene Demo --autoplay --frames 600
+# Rounds that play nothing (skipped steps, empty blocks) spun inside one frame, deaf to SIGTERM:
+# the run must go on frame by frame and end within a second of a SIGTERM, with its quit record.
+echo '{"steps": [{"repeat": 1000000000000000000, "steps": [{"tap": "0 0", "if_pref": "NoSuchKey"},
+  {"repeat": 0, "steps": [{"tap": "0 0"}]}]}, {"wait_seconds": 1e9}]}' >"$walk"
+cases=$((cases + 1))
+"${agame[@]}" --scene Demo --autoplay --trace "$work/spin.jsonl" >"$work/walkthrough_empty_rounds.log" 2>&1 &
+spin=$!
+sleep 3
+termed=$(date +%s%N)
+kill -TERM "$spin" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$spin" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$spin" 2>/dev/null; then
+  kill -KILL "$spin"; wait "$spin" 2>/dev/null
+  failures=$((failures + 1)); echo "bad environment: FAIL walkthrough_empty_rounds: still running 5 s after SIGTERM"
+else
+  wait "$spin"; status=$?
+  ms=$(( ($(date +%s%N) - termed) / 1000000 ))
+  frames=$(tail -n 1 "$work/spin.jsonl" | python3 -c 'import json, sys; r = json.loads(sys.stdin.read()); print(r["frame"] if r["event"] == "quit" else -1)')
+  if [[ $status -ne 0 || $ms -gt 1000 || $frames -lt 60 ]]; then
+    failures=$((failures + 1))
+    echo "bad environment: FAIL walkthrough_empty_rounds: status $status, ended $ms ms after SIGTERM, quit record at frame $frames"
+  else
+    echo "bad environment: ok   walkthrough_empty_rounds: $frames frames in 3 s, ended $ms ms after SIGTERM with its quit record"
+  fi
+fi
+# A pipe in place of the walkthrough: the start waited for a writer for ever.
+rm -f "$walk" && mkfifo "$walk"
+check walkthrough_is_a_pipe 0 "Demo\.json: cannot read .*Demo\.json \(a pipe\)" -- timeout 60 "${agame[@]}" --scene Demo --autoplay --frames 60
+rm -f "$walk"
+
+# A 3 GB sprite (sparse: no disk used) was read whole before its size was looked at.
+sprite=$abin/assets/sprites/common/pan.svg
+cp "$sprite" "$work/pan.svg" && truncate -s 3G "$sprite"
+check sprite_3gb 0 "common/pan\.svg: cannot read the image \(larger than" -- \
+  timeout 60 "${agame[@]}" --scene Demo --frames 10 --capture "5:$work/sprite_3gb.png"
+cp "$work/pan.svg" "$sprite"
+# Font files next to the assets, one empty, one damaged: each one line, and the system's font
+# draws the texts (the damaged one used to draw nothing, without a word).
+if [[ -f /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf ]]; then
+  mkdir -p "$abin/fonts"
+  : >"$abin/fonts/ComicNeue-Regular.otf"
+  check font_empty 0 "ComicNeue-Regular\.otf is empty; using /usr/share/fonts/" -- "${agame[@]}" --scene 1.MainMenu --frames 10
+  rm "$abin/fonts/ComicNeue-Regular.otf"
+  head -c 4096 /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf >"$abin/fonts/ComicNeue-Bold.otf"
+  check font_damaged 0 "ComicNeue-Bold\.otf is not a font SDL_ttf can read .*; using /usr/share/fonts/" -- \
+    "${agame[@]}" --scene 1.MainMenu --frames 10
+  rm -r "$abin/fonts"
+else
+  echo "bad environment: fonts-comic-neue not installed; the font cases are skipped"
+fi
+# A WAV with no samples as the menu's music loop (it restarted every frame): refused, the scene named.
+music=$abin/assets/sounds/menu_music.wav
+cp "$music" "$work/menu_music.wav"
+python3 - "$music" <<'PY'
+import struct, sys
+fmt = struct.pack("<HHIIHH", 1, 1, 22050, 44100, 2, 16)
+body = b"WAVE" + b"fmt " + struct.pack("<I", 16) + fmt + b"data" + struct.pack("<I", 0)
+open(sys.argv[1], "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
+PY
+check wav_no_samples 1 '1\.MainMenu\.json: object "BgMusic": audio\.clip: .*menu_music\.wav: no samples' -- \
+  "${agame[@]}" --scene 1.MainMenu --frames 120
+cp "$work/menu_music.wav" "$music"
+# A scene file without "objects" loaded as an empty scene.
+scene=$abin/assets/scenes/Demo.json
+cp "$scene" "$work/Demo.json"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d.pop("objects"); json.dump(d, open(sys.argv[1], "w"))' "$scene"
+check scene_without_objects 1 'Demo\.json: objects: missing' -- "${agame[@]}" --scene Demo --frames 60
+cp "$work/Demo.json" "$scene"
 
 echo "bad environment: $cases cases, $failures failures"
 [[ $failures -eq 0 ]]

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the file readers with libFuzzer (clang 14, AddressSanitizer and
 # UndefinedBehaviorSanitizer): the scene loader, the preference file reader, the
-# replay file reader, the WAV reader and the sprite decoder (SVG, PNG, JPEG),
-# 1,000,000 inputs each by default, all at once.
+# replay file reader, the walkthrough reader (and the walk through its blocks), the
+# WAV reader and the sprite decoder (SVG, PNG, JPEG), 1,000,000 inputs each by
+# default, all at once.
 # Each starts from its small corpus of real files (tests/fuzz/corpus/<target>);
 # what it finds new goes to build-fuzz/corpus/<target>, and any crashing,
 # hanging or sanitizer-tripping input to build-fuzz/artifacts/<target>/. Copy
@@ -15,7 +16,7 @@ runs=${1:-1000000}
 max=${2:-3600}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(scene_loader prefs replay wav image)
+[[ ${#targets[@]} -gt 0 ]] || targets=(scene_loader prefs replay walkthrough wav image)
 build=${FUZZ_BUILD:-build-fuzz}
 
 # UndefinedBehaviorSanitizer's checks one by one: all of "undefined" but "function",
@@ -39,7 +40,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The scene loader is the slow one (it builds and runs whole scenes): it gets
 # $FUZZ_SCENE_PROCS processes (default 4) sharing its corpus, each with its own
-# seed and an equal share of the runs; the other two get one process each.
+# seed and an equal share of the runs; the others get one process each.
 procs_of() { [[ $1 == scene_loader ]] && echo "${FUZZ_SCENE_PROCS:-4}" || echo 1; }
 pids=()
 for t in "${targets[@]}"; do

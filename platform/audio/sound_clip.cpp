@@ -93,6 +93,10 @@ SoundClipRef ParseWav(const std::vector<unsigned char>& b, const std::string& pa
   size_t bytesPerSample = static_cast<size_t>(bits / 8);
   size_t n = pcmBytes / bytesPerSample;
   n -= n % static_cast<size_t>(channels);
+  if (n == 0) {  // as a loop it would end and start again every frame
+    *error = path + ": no samples (an empty sound)";
+    return nullptr;
+  }
   clip->data.resize(n);
   for (size_t i = 0; i < n; ++i) {
     if (bits == 16) clip->data[i] = static_cast<int16_t>(U16(pcm + 2 * i)) / 32768.f;

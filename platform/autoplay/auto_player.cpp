@@ -20,7 +20,8 @@
 // sprite, else its position. A Path (wait_active, grip, ...) may also be any "@" target.
 // Any step may carry "if_pref": KEY and/or "unless_pref": KEY: it is skipped unless the
 // preference KEY holds 1 (or unless it does not).
-// Every wait has "max_seconds" (default 30): past it the player gives up with a log line.
+// Every wait has "max_seconds" (default 30): past it the player gives up with a log line;
+// on a block it bounds the whole block, and has no default there.
 // The whole file is checked when the scene starts: a step of no known kind or a field of
 // the wrong type stops the player with an error naming the file, the step and the field.
 // assets/walkthroughs/interrupts/always.json lists what the player deals with whenever
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/targets.h"
@@ -118,7 +120,11 @@ struct AutoPlayer::Impl {
     settled = false;  // the scene's scripts start this frame; lists are read from the next
     std::string text, err;
     if (!e.assets.ReadText("walkthroughs/" + scene + ".json", &text, &err)) {
-      Log("Autoplay: no walkthrough for " + scene + "; stopping here");
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(e.assets.PathOf("walkthroughs/" + scene + ".json"), ec)))
+        LogError("Autoplay: assets/walkthroughs/" + scene + ".json: " + err + "; stopping here");
+      else
+        Log("Autoplay: no walkthrough for " + scene + "; stopping here");
       done = true;
       return;
     }
@@ -140,6 +146,7 @@ struct AutoPlayer::Impl {
       return (st.contains("if_pref") && e.prefs.GetInt(st["if_pref"].get<std::string>()) != 1) ||
              (st.contains("unless_pref") && e.prefs.GetInt(st["unless_pref"].get<std::string>()) == 1);
     };
+    hooks.now = [&] { return e.clock.time; };
     hooks.listSize = [&](const std::string& list, size_t* count, std::string* why) {
       json v;
       if (!ReadScriptField(list, &v)) {
@@ -241,6 +248,10 @@ struct AutoPlayer::Impl {
         done = true;
       }
       return;
+    }
+    if (double most = 0; cursor.Overdue(e.clock.time, &most)) {
+      std::string seconds = json(most).dump();
+      return Fail("a block ran past its max_seconds (" + seconds + " s)");
     }
     const json& st = *cursor.current();
     double elapsed = e.clock.time - stepStart;

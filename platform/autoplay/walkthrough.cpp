@@ -4,6 +4,7 @@
 #include "platform/automation/targets.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace ss {
@@ -96,9 +97,16 @@ std::string Shown(const json& v) {
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 
-bool CheckSteps(const json& steps, const std::string& where, std::string* error);
+// Blocks may nest this deep, as objects do in a scene file; the checker and the player
+// would otherwise go as deep as a file asks, and overflow the stack.
+constexpr int kMaxBlockDepth = 64;
+// Nesting of the JSON itself (a block takes two levels: its object and its steps), so that
+// a deep value in a field no step reads cannot overflow the stack when the steps are copied.
+constexpr int kMaxJsonDepth = 2 * kMaxBlockDepth + 8;
 
-bool CheckField(const json& step, const Field& f, const std::string& where, std::string* error) {
+bool CheckSteps(const json& steps, const std::string& where, int depth, std::string* error);
+
+bool CheckField(const json& step, const Field& f, const std::string& where, int depth, std::string* error) {
   if (!step.contains(f.name)) {
     if (!f.required) return true;
     *error = where + ": field \"" + f.name + "\" is missing";
@@ -109,7 +117,14 @@ bool CheckField(const json& step, const Field& f, const std::string& where, std:
     *error = where + ": field \"" + f.name + "\" must be " + Wanted(f.type) + ", not " + Shown(v);
     return false;
   }
-  if (f.type == Type::Steps) return CheckSteps(v, where, error);
+  if (f.type == Type::Steps) {
+    if (depth >= kMaxBlockDepth) {
+      *error = where + ": field \"" + f.name + "\": blocks nested too deep (more than " +
+               std::to_string(kMaxBlockDepth) + " levels)";
+      return false;
+    }
+    return CheckSteps(v, where, depth + 1, error);
+  }
   if (f.type == Type::Target) {
     TargetForm form;
     std::string why;
@@ -121,37 +136,59 @@ bool CheckField(const json& step, const Field& f, const std::string& where, std:
   return true;
 }
 
-bool CheckStep(const json& step, const std::string& where, std::string* error) {
+bool CheckStep(const json& step, const std::string& where, int depth, std::string* error) {
   if (!step.is_object()) {
     *error = where + ": a step must be an object, not " + Shown(step);
     return false;
   }
+  // Exactly one kind: the checker and the player must not each pick a different one.
+  const Kind* kind = nullptr;
   for (const Kind& k : Kinds()) {
     if (!step.contains(k.key)) continue;
-    for (const Field& f : kCommon)
-      if (!CheckField(step, f, where, error)) return false;
-    for (const Field& f : k.fields)
-      if (!CheckField(step, f, where, error)) return false;
-    return true;
+    if (kind) {
+      *error = where + ": field \"" + k.key + "\": a step has one kind, and this one is a \"" + kind->key +
+               "\" step";
+      return false;
+    }
+    kind = &k;
   }
-  *error = where + ": unknown step " + Shown(step);
-  return false;
+  if (!kind) {
+    *error = where + ": unknown step " + Shown(step);
+    return false;
+  }
+  for (const Field& f : kCommon)
+    if (!CheckField(step, f, where, depth, error)) return false;
+  for (const Field& f : kind->fields)
+    if (!CheckField(step, f, where, depth, error)) return false;
+  return true;
 }
 
-bool CheckSteps(const json& steps, const std::string& where, std::string* error) {
+bool CheckSteps(const json& steps, const std::string& where, int depth, std::string* error) {
   for (size_t i = 0; i < steps.size(); ++i)
     if (!CheckStep(steps[i], where + (where.find(": step") == std::string::npos ? ": step " : ", step ") +
                                  std::to_string(i + 1),
-                   error))
+                   depth, error))
       return false;
   return true;
 }
 
 bool ParseObject(const std::string& text, const std::string& file, json* doc, std::string* error) {
+  bool tooDeep = false;
   try {
-    *doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+    *doc = json::parse(text, [&](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxJsonDepth) {
+        tooDeep = true;
+        throw std::length_error("nested too deep");
+      }
+      return true;
+    });
+  } catch (const json::exception& e) {  // parse_error, or out_of_range for a number too large to hold
     *error = file + ": not valid JSON: " + e.what();
+    return false;
+  } catch (const std::length_error&) {
+    if (!tooDeep) throw;
+    *error = file + ": nested too deep (more than " + std::to_string(kMaxJsonDepth) + " levels; blocks nest " +
+             std::to_string(kMaxBlockDepth) + " deep at most)";
     return false;
   }
   if (!doc->is_object()) {
@@ -194,7 +231,7 @@ bool ParseWalkthrough(const std::string& text, const std::string& file, json* st
     *error = file + ": expected {\"steps\": [...]}";
     return false;
   }
-  if (!CheckSteps(doc["steps"], file, error)) return false;
+  if (!CheckSteps(doc["steps"], file, 0, error)) return false;
   *steps = doc["steps"];
   return true;
 }
@@ -213,8 +250,8 @@ bool ParseInterrupts(const std::string& text, const std::string& file, json* int
       *error = where + ": an interrupt must be an object, not " + Shown(list[i]);
       return false;
     }
-    if (!CheckField(list[i], {"when_active", Type::Text, true}, where, error) ||
-        !CheckField(list[i], {"tap", Type::Target, true}, where, error))
+    if (!CheckField(list[i], {"when_active", Type::Text, true}, where, 0, error) ||
+        !CheckField(list[i], {"tap", Type::Target, true}, where, 0, error))
       return false;
   }
   *interrupts = list;
@@ -230,6 +267,7 @@ void StepCursor::Start(json steps) {
 
 void StepCursor::BeginRound(Level& level) const {
   level.index = 0;
+  level.quiet = true;
   if (level.list.empty()) level.steps = level.body;
   else level.steps = PutIn(level.body, level.as, "@" + level.list + "[" + std::to_string(level.round) + "]");
 }
@@ -238,7 +276,10 @@ bool StepCursor::Settle(const Hooks& hooks, std::string* error) {
   while (!stack_.empty()) {
     Level& level = stack_.back();
     if (level.index >= level.steps.size()) {
-      if (++level.round < level.rounds) {
+      // A round begun in this same call that reached its end played nothing (its steps
+      // skipped, its blocks empty). Nothing changes within a call, so every further round
+      // would do the same: the block is over, however many rounds it asked for.
+      if (!level.quiet && ++level.round < level.rounds) {
         BeginRound(level);
         continue;
       }
@@ -252,9 +293,17 @@ bool StepCursor::Settle(const Hooks& hooks, std::string* error) {
       continue;
     }
     bool isRepeat = st.contains("repeat"), isForEach = !isRepeat && st.contains("for_each");
-    if (!isRepeat && !isForEach) return true;
+    if (!isRepeat && !isForEach) {
+      for (Level& l : stack_) l.quiet = false;
+      return true;
+    }
     Level inner;
     inner.body = st["steps"];
+    inner.began = hooks.now ? hooks.now() : 0;
+    if (st.contains("max_seconds")) {
+      inner.limited = true;
+      inner.maxSeconds = st["max_seconds"].get<double>();
+    }
     if (isRepeat) {
       inner.rounds = st["repeat"].get<size_t>();
     } else {
@@ -280,6 +329,15 @@ const json* StepCursor::current() const {
 
 void StepCursor::Next() {
   if (!stack_.empty()) ++stack_.back().index;
+}
+
+bool StepCursor::Overdue(double now, double* maxSeconds) const {
+  for (const Level& level : stack_)
+    if (level.limited && now - level.began > level.maxSeconds) {
+      *maxSeconds = level.maxSeconds;
+      return true;
+    }
+  return false;
 }
 
 std::string StepCursor::label() const {

@@ -1,9 +1,9 @@
 // Asset lookup relative to the assets root, with a clip cache.
 #include "platform/files/asset_store.h"
 
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
+
+#include "platform/files/regular_file.h"
 
 namespace ss {
 
@@ -18,15 +18,14 @@ bool AssetStore::ReadText(const std::string& relative, std::string* out, std::st
     *error = "path leaves the assets folder";
     return false;
   }
-  std::ifstream in(root_ / relative, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + (root_ / relative).string();
-    return false;
+  std::string why;
+  switch (ReadRegularFile(root_ / relative, kMaxTextBytes, out, &why)) {
+    case ReadResult::kOk: return true;
+    case ReadResult::kMissing: *error = "cannot open " + (root_ / relative).string(); break;
+    default: *error = "cannot read " + (root_ / relative).string() + " (" + why + ")"; break;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
+  out->clear();
+  return false;
 }
 
 SoundClipRef AssetStore::Clip(const std::string& name, std::string* error) {

@@ -16,7 +16,9 @@ class AssetStore {
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path PathOf(const std::string& relative) const { return root_ / relative; }
   bool Exists(const std::string& relative) const;
-  // Whole text file, or false with a reason.
+  // Whole text file, or false with a reason: a pipe, a folder or a file larger than
+  // kMaxTextBytes is refused without reading it.
+  static constexpr size_t kMaxTextBytes = 16u << 20;
   bool ReadText(const std::string& relative, std::string* out, std::string* error) const;
   // "click" -> sounds/click.wav, loaded once.
   SoundClipRef Clip(const std::string& name, std::string* error);

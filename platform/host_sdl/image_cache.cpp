@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 
 namespace ss::host {
 
@@ -310,20 +311,22 @@ const std::string* ImageCache::FileBytes(const std::string& image) {
   auto it = files_.find(image);
   if (it != files_.end()) return &it->second;
   if (failed_.count(image)) return nullptr;
-  std::ifstream in(root_ / image, std::ios::binary);
-  if (!in || image.find("..") != std::string::npos) {
+  // The size is looked at before a byte is read: a sprite file of gigabytes is refused at once.
+  std::string bytes, why;
+  ReadResult read = image.find("..") != std::string::npos
+                        ? ReadResult::kMissing
+                        : ReadRegularFile(root_ / image, kMaxSpriteFileBytes, &bytes, &why);
+  if (read != ReadResult::kOk) {
     failed_.insert(image);
-    LogError("assets/sprites/" + image + ": cannot read the image");
+    LogError("assets/sprites/" + image + ": cannot read the image" + (why.empty() ? "" : " (" + why + ")"));
     return nullptr;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string& bytes = files_[image] = buf.str();
+  std::string& kept = files_[image] = std::move(bytes);
   if (IsVector(image)) {
-    aspect_[image] = SvgAspect(bytes);
-    hash_[image] = Fnv(bytes);
+    aspect_[image] = SvgAspect(kept);
+    hash_[image] = Fnv(kept);
   }
-  return &bytes;
+  return &kept;
 }
 
 namespace {

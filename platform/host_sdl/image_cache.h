@@ -28,6 +28,9 @@ namespace ss::host {
 
 class ImageCache {
  public:
+  // The largest sprite file read: the game's are under 100 KB, and the largest picture
+  // decoded (8192 x 8192) holds this much uncompressed.
+  static constexpr size_t kMaxSpriteFileBytes = size_t(256) << 20;
   ImageCache(SDL_Renderer* renderer, std::filesystem::path spritesRoot);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;

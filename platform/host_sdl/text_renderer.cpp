@@ -1,16 +1,16 @@
 // Fonts and rendered text.
 #include "platform/host_sdl/text_renderer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 
 namespace ss::host {
 
-std::filesystem::path FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
+std::vector<std::filesystem::path> FontFiles(const std::filesystem::path& assetsRoot, bool bold) {
   namespace fs = std::filesystem;
   const char* name = bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf";
   std::vector<fs::path> dirs = {assetsRoot.parent_path() / "fonts", assetsRoot / "fonts"};
@@ -18,18 +18,41 @@ std::filesystem::path FindFontFile(const std::filesystem::path& assetsRoot, bool
   dirs.push_back(SUGARSPOON_SYSTEM_FONT_DIR);
 #endif
   dirs.push_back("/usr/share/fonts/opentype/comic-neue");
+  std::vector<fs::path> files;
   std::error_code ec;
-  for (auto& d : dirs)
-    if (fs::is_regular_file(d / name, ec)) return d / name;
-  return {};
+  for (auto& d : dirs) {
+    fs::path f = d / name;
+    bool seen = std::any_of(files.begin(), files.end(), [&](const fs::path& g) { return fs::equivalent(f, g, ec); });
+    if (fs::exists(f, ec) && !seen) files.push_back(f);
+  }
+  return files;
 }
 
-static std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+namespace {
+
+constexpr size_t kMaxFontFileBytes = size_t(32) << 20;
+
+// The file's bytes when SDL_ttf can open them as a font; else empty, with the reason.
+std::string ReadFont(const std::filesystem::path& file, std::string* why) {
+  std::string bytes;
+  if (ReadRegularFile(file, kMaxFontFileBytes, &bytes, why) != ReadResult::kOk) {
+    if (why->empty()) *why = "cannot be read";
+    return {};
+  }
+  if (bytes.empty()) {
+    *why = "is empty";
+    return {};
+  }
+  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, 100);
+  if (!f) {
+    *why = std::string("is not a font SDL_ttf can read (") + TTF_GetError() + ")";
+    return {};
+  }
+  TTF_CloseFont(f);
+  return bytes;
 }
+
+}  // namespace
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot) : renderer_(renderer) {
   if (TTF_Init() != 0) {
@@ -37,9 +60,21 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& 
     return;
   }
   ttfStarted_ = true;
+  // The first font file that opens; one that is there but broken is one line, and the
+  // next place (the system's fonts in the end) is tried.
   for (int b = 0; b < 2; ++b) {
-    auto file = FindFontFile(assetsRoot, b == 1);
-    if (!file.empty()) fontBytes_[b] = ReadAll(file);
+    std::string broken;
+    for (const auto& file : FontFiles(assetsRoot, b == 1)) {
+      std::string why;
+      fontBytes_[b] = ReadFont(file, &why);
+      if (!fontBytes_[b].empty()) {
+        if (!broken.empty()) LogError(broken + "; using " + file.string());
+        broken.clear();
+        break;
+      }
+      if (broken.empty()) broken = "Text: the font file " + file.string() + " " + why;
+    }
+    if (!broken.empty()) LogError(broken + ", and there is no other");
   }
   if (fontBytes_[0].empty()) fontBytes_[0] = fontBytes_[1];
   if (fontBytes_[1].empty()) fontBytes_[1] = fontBytes_[0];

@@ -11,13 +11,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ui/widgets.h"
 
 namespace ss::host {
 
-// The font file: next to the installed assets (share/sugarspoon/fonts), else the system's.
-std::filesystem::path FindFontFile(const std::filesystem::path& assetsRoot, bool bold);
+// The font files there are, in the order they are tried: next to the installed assets
+// (share/sugarspoon/fonts), then the system's.
+std::vector<std::filesystem::path> FontFiles(const std::filesystem::path& assetsRoot, bool bold);
 
 class TextRenderer {
  public:

@@ -119,10 +119,10 @@ class Builder {
     Ctx c{file_, ""};
     CheckKeys(doc, c, "scene", {"camera", "objects", "comment"});
     if (doc.contains("camera")) BuildCamera(doc["camera"], c);
-    if (doc.contains("objects")) {
-      if (!doc["objects"].is_array()) c.Fail("objects: expected a list");
-      for (auto& o : doc["objects"]) BuildObject(o, nullptr, "");
-    }
+    // A scene with nothing in it says so ("objects": []); a file without the list is not a scene.
+    if (!doc.contains("objects")) c.Fail("objects: missing (a scene lists its objects, \"objects\": [])");
+    if (!doc["objects"].is_array()) c.Fail("objects: expected a list");
+    for (auto& o : doc["objects"]) BuildObject(o, nullptr, "");
     for (auto& b : bindings_) Bind(b);
   }
   std::vector<std::string> unbound;

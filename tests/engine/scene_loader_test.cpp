@@ -81,6 +81,9 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileTheObjectAndTheField) {
        {"object \"Top\"", "unknown sorting layer \"Dragged\""}},
       {"object without a name", ProbeScene("{}", R"(, { "position": [1, 2] })"), {"no \"name\""}},
       {"malformed JSON", R"({ "objects": [ { "name": "Pan", } ] })", {"malformed JSON"}},
+      // Not an empty scene: a scene says "objects": [] when it has none.
+      {"no objects list", R"({ "comment": "a scene whose objects were lost" })", {"objects: missing"}},
+      {"nothing at all", "{}", {"objects: missing"}},
   };
   for (auto& c : cases) {
     SceneLoadResult r = Load(c.text);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ss {
@@ -69,6 +70,20 @@ TEST(LoadWavTest, EverySampleIsReadAsWritten) {
   std::filesystem::remove(path);
   EXPECT_EQ(LoadWav(path.string(), &error), nullptr);
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// A WAV without a whole frame of samples is refused: as a loop it ended and started
+// again every frame, a hundred sound records a second.
+TEST(LoadWavTest, NoSamplesIsRefused) {
+  const auto path = std::filesystem::temp_directory_path() / ("sugarspoon_wav_empty_" + std::to_string(::getpid()));
+  for (auto [channels, bits, samples] : {std::tuple{1, 16, std::string()}, std::tuple{1, 16, std::string("\x01", 1)},
+                                         std::tuple{2, 8, std::string("\x80", 1)}}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Wav(channels, bits, samples);
+    std::string error;
+    EXPECT_EQ(LoadWav(path.string(), &error), nullptr) << channels << " " << bits << " " << samples.size();
+    EXPECT_EQ(error, path.string() + ": no samples (an empty sound)");
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -116,6 +116,56 @@ TEST(WalkthroughBlocks, ListIsReadWhenItsBlockIsReached) {
   EXPECT_EQ(err, "no list Level.gone");
 }
 
+// Rounds that play nothing (their steps skipped, their blocks empty) end their block at
+// once: a billion billion of them used to spin inside one frame, deaf to SIGTERM.
+TEST(WalkthroughBlocks, RoundsThatPlayNothingEndTheirBlockAtOnce) {
+  const char* cases[] = {
+      R"([{"repeat": 1000000000000000000, "steps": [{"repeat": 0, "steps": [{"tap": "never"}]}]}, {"tap": "z"}])",
+      R"([{"repeat": 1000000000000000000, "steps": [{"tap": "never", "if_pref": "Off"}]}, {"tap": "z"}])",
+      R"([{"repeat": 1000000000000000000, "steps": [
+            {"repeat": 1000000000000000000, "steps": [{"tap": "never", "if_pref": "Off"}]},
+            {"for_each": "@Level.none", "steps": [{"tap": "@item"}]}]}, {"tap": "z"}])",
+      R"([{"for_each": "@Level.many", "steps": [{"tap": "@item", "if_pref": "Off"}]}, {"tap": "z"}])",
+  };
+  for (const char* doc : cases) {
+    auto played = PlayAll(json::parse(doc), {{"Level.none", 0}, {"Level.many", 1000000000}});
+    EXPECT_EQ(Steps(played), (std::vector<std::string>{"z"})) << doc;
+  }
+  // A round that plays a step is not empty: the next one comes, one step at a time.
+  auto played = PlayAll(json::parse(R"([{"repeat": 1000000000000000000, "steps": [
+      {"tap": "never", "if_pref": "Off"}, {"tap": "a"}]}])"), {});
+  ASSERT_EQ(played.size(), 101u);  // (PlayAll stops there)
+  EXPECT_EQ(played[100].label, "step 1, round 101/1000000000000000000, step 2");
+}
+
+// A block's "max_seconds" bounds the whole block, counted from when it was entered.
+TEST(WalkthroughBlocks, ABlocksMaxSecondsBoundsTheWholeBlock) {
+  double now = 10;
+  StepCursor c;
+  c.Start(json::parse(R"([{"tap": "a"}, {"repeat": 5, "max_seconds": 2, "steps": [
+      {"repeat": 3, "steps": [{"tap": "b"}]}]}, {"tap": "c"}])"));
+  StepCursor::Hooks hooks;
+  hooks.now = [&] { return now; };
+  std::string err;
+  double most = 0;
+  ASSERT_TRUE(c.Settle(hooks, &err));
+  now = 50;  // the first step took long: the block has not begun
+  c.Next();
+  ASSERT_TRUE(c.Settle(hooks, &err));
+  EXPECT_FALSE(c.Overdue(now, &most));
+  now = 52;
+  EXPECT_FALSE(c.Overdue(now, &most));
+  now = 52.5;
+  EXPECT_TRUE(c.Overdue(now, &most));
+  EXPECT_EQ(most, 2);
+  for (int i = 0; i < 15; ++i) {
+    c.Next();
+    ASSERT_TRUE(c.Settle(hooks, &err));
+  }
+  EXPECT_EQ((*c.current())["tap"], "c");
+  EXPECT_FALSE(c.Overdue(now, &most));  // out of the block: no limit
+}
+
 TEST(WalkthroughFile, GoodFileParses) {
   json steps;
   std::string err;
@@ -170,6 +220,16 @@ TEST(WalkthroughFile, FaultsNameTheFileTheStepAndTheField) {
       {R"({"steps": [{"rub": "@A", "over": "@B", "until_inactive": 1}]})", R"(w.json: step 1: field "until_inactive")"},
       {R"({"steps": [{"rub": "@A", "over": "@B", "until_field": {}}]})", R"(w.json: step 1: field "until_field")"},
       {R"({"steps": [{"rub": "@A", "over": "@B", "radius": "big"}]})", R"(w.json: step 1: field "radius")"},
+      // Two kinds in one step: the checker and the player would each pick another.
+      {R"({"steps": [{"tap": "@Pan", "finish": "yes"}]})",
+       R"(w.json: step 1: field "finish": a step has one kind, and this one is a "tap" step)"},
+      {R"({"steps": [{"tap": "@Pan", "repeat": "x"}]})",
+       R"(w.json: step 1: field "repeat": a step has one kind, and this one is a "tap" step)"},
+      {R"({"steps": [{"wait_field": "A.b", "wait_active": 5}]})",
+       R"(w.json: step 1: field "wait_active": a step has one kind, and this one is a "wait_field" step)"},
+      {R"({"steps": [{"repeat": 1, "steps": [{"for_each": "@A.l", "repeat": 2, "steps": []}]}]})",
+       R"(w.json: step 1, step 1: field "for_each": a step has one kind, and this one is a "repeat" step)"},
+      {R"({"steps": [{"wait_seconds": 1e400}]})", R"(w.json: not valid JSON: )"},
       {R"({"steps": [5]})", R"(w.json: step 1: a step must be an object, not 5)"},
       {R"({"steps": 5})", R"(w.json: expected {"steps": [...]})"},
       {R"([1, 2])", R"(w.json: expected an object)"},
@@ -180,6 +240,37 @@ TEST(WalkthroughFile, FaultsNameTheFileTheStepAndTheField) {
     std::string err;
     EXPECT_FALSE(ParseWalkthrough(c.doc, "w.json", &steps, &err)) << c.doc;
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.doc << "\n  gave: " << err;
+  }
+}
+
+// Blocks nest 64 deep, as objects do in a scene file; deeper files are one line, not a
+// stack overflow (10,000 levels used to end the game), and so is a deep value in a field
+// no step reads.
+TEST(WalkthroughFile, BlocksNestSixtyFourDeepAtMost) {
+  auto nested = [](int depth) {
+    std::string text = R"({"steps": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"repeat": 1, "steps": [)";
+    text += R"({"tap": "0 0"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+  };
+  json steps;
+  std::string err;
+  ASSERT_TRUE(ParseWalkthrough(nested(64), "w.json", &steps, &err)) << err;
+  auto played = PlayAll(steps, {});
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].step, "0 0");
+
+  EXPECT_FALSE(ParseWalkthrough(nested(65), "w.json", &steps, &err));
+  EXPECT_EQ(err.rfind("w.json: step 1, step 1, ", 0), 0u) << err;
+  EXPECT_NE(err.find(R"(: field "steps": blocks nested too deep (more than 64 levels))"), std::string::npos) << err;
+
+  const std::string deepValue = R"({"steps": [{"tap": "0 0", "note": )" + std::string(100000, '[') +
+                                std::string(100000, ']') + "}]}";
+  for (const std::string& doc : {nested(10000), deepValue}) {
+    EXPECT_FALSE(ParseWalkthrough(doc, "w.json", &steps, &err));
+    EXPECT_EQ(err.rfind("w.json: nested too deep", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos);
   }
 }
 

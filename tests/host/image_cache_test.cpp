@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -302,6 +303,31 @@ TEST_F(ImageCacheTest, APictureThatCannotBeMadeAheadIsOneErrorLine) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("assets/sprites/missing.svg: cannot read the image"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("assets/sprites/broken.png: cannot decode the image"), std::string::npos) << errors[1];
+}
+
+// A sprite file's size is looked at before it is read: a 3 GB one (sparse, so the test
+// costs no disk) was read whole first, 6 GB of memory and 19 s.
+TEST_F(ImageCacheTest, ASpriteFileTooLargeIsRefusedUnread) {
+  for (const char* name : {"huge.png", "huge.svg"}) {
+    SCOPED_TRACE(name);
+    Logs().Clear();
+    std::ofstream(dir / "assets" / "sprites" / name, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    fs::resize_file(dir / "assets" / "sprites" / name, 3ull << 30);
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 2; ++frame) {
+      EXPECT_EQ(cache.Lookup(name, 50, 50), nullptr);
+      cache.EndFrame();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    std::vector<std::string> errors;
+    for (auto& line : Logs().lines())
+      if (line.error) errors.push_back(line.text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "assets/sprites/" + std::string(name) + ": cannot read the image (larger than " +
+                             std::to_string(ImageCache::kMaxSpriteFileBytes) + " bytes)");
+    fs::remove(dir / "assets" / "sprites" / name);
+  }
 }
 
 TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
