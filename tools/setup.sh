@@ -2,6 +2,7 @@
 # Installs what building, playing and testing Sugar Spoon need on Debian 12
 # (bookworm), with apt-get; through sudo when not run as root.
 #   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, test libraries, the font,
+#                           the GPU drivers the drawing tests use without a display (Mesa),
 #                           the icon renderer and the menu-entry validators
 #   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator, art checks,
 #                           a virtual display for windowed runs on a machine without one)
@@ -14,6 +15,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-comic-neue
   desktop-file-utils appstream librsvg2-bin file
+  libgl1-mesa-dri libegl-mesa0
 )
 if [[ "${1:-}" == --tools ]]; then
   packages+=(python3 festival festvox-us-slt-hts sox imagemagick librsvg2-bin xvfb xauth)

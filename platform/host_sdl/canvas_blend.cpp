@@ -120,6 +120,74 @@ void Tint(const PixelArea& area, SDL_Color tint) {
   }
 }
 
+float BandCoverage(float d, float width) {
+  const float half = width / 2;
+  return std::max(0.f, std::min(d + 0.5f, half) - std::max(d - 0.5f, -half));
+}
+
+namespace {
+
+// The pixel centres px + 0.5 of [x0, x1) for which |a (px + 0.5) + b| < reach,
+// narrowed into `lo`, `hi` (inclusive).
+void Narrow(float a, float b, float reach, int* lo, int* hi) {
+  if (std::fabs(a) < 1e-6f) {
+    if (std::fabs(b) >= reach) *hi = *lo - 1;
+    return;
+  }
+  float from = (-reach - b) / a, to = (reach - b) / a;
+  if (from > to) std::swap(from, to);
+  *lo = std::max(*lo, static_cast<int>(std::floor(from - 0.5f)));
+  *hi = std::min(*hi, static_cast<int>(std::ceil(to - 0.5f)));
+}
+
+}  // namespace
+
+void BlendShape(const SDL_FPoint corners[4], SDL_Color colour, const PixelArea& to, bool replace) {
+  if (colour.a == 0) return;
+  const SDL_FPoint &bl = corners[0], &tr = corners[2], &tl = corners[3];
+  const float ex = tr.x - tl.x, ey = tr.y - tl.y;  // along the top edge
+  const float fx = bl.x - tl.x, fy = bl.y - tl.y;  // down the left edge
+  const float area = std::fabs(ex * fy - ey * fx), le = std::hypot(ex, ey), lf = std::hypot(fx, fy);
+  if (area < 1e-6f || le < 1e-6f || lf < 1e-6f) return;
+  // Across each pair of opposite edges: the unit normal and the distance between them.
+  const float nex = -ey / le, ney = ex / le, across_e = area / le;
+  const float nfx = -fy / lf, nfy = fx / lf, across_f = area / lf;
+  const float cx = (bl.x + tr.x) / 2, cy = (bl.y + tr.y) / 2;
+  float x0 = tl.x, x1 = tl.x, y0 = tl.y, y1 = tl.y;
+  for (int i = 0; i < 4; ++i) {
+    x0 = std::min(x0, corners[i].x), x1 = std::max(x1, corners[i].x);
+    y0 = std::min(y0, corners[i].y), y1 = std::max(y1, corners[i].y);
+  }
+  const int py0 = std::max(0, static_cast<int>(std::floor(y0 - 1))), py1 = std::min(to.h - 1, static_cast<int>(std::ceil(y1 + 1)));
+  const int left = std::max(0, static_cast<int>(std::floor(x0 - 1))), right = std::min(to.w - 1, static_cast<int>(std::ceil(x1 + 1)));
+  const float reach_e = across_e / 2 + 0.5f, reach_f = across_f / 2 + 0.5f;
+  for (int py = py0; py <= py1; ++py) {
+    const float ry = static_cast<float>(py) + 0.5f - cy;
+    // Signed distances from the middle lines: d = n.x (px + 0.5 - cx) + n.y ry.
+    const float be = ney * ry - nex * cx, bf = nfy * ry - nfx * cx;
+    int lo = left, hi = right;
+    Narrow(nex, be, reach_e, &lo, &hi);
+    Narrow(nfx, bf, reach_f, &lo, &hi);
+    uint32_t* row = Row(to, py);
+    for (int px = lo; px <= hi; ++px) {
+      const float mx = static_cast<float>(px) + 0.5f;
+      const float cover = BandCoverage(nex * mx + be, across_e) * BandCoverage(nfx * mx + bf, across_f);
+      const uint32_t a = static_cast<uint32_t>(std::lround(colour.a * std::min(cover, 1.f)));
+      if (a == 0) continue;
+      if (a == 255 || replace) {
+        row[px] = (a << 24) | (static_cast<uint32_t>(colour.r) << 16) | (static_cast<uint32_t>(colour.g) << 8) | colour.b;
+        continue;
+      }
+      // As BlendFill: the colour premultiplied, over what keeps 255 - a.
+      const uint32_t keep = 255 - a, d = row[px];
+      const uint32_t add = (a << 24) | ((colour.r * a / 255) << 16) | ((colour.g * a / 255) << 8) | (colour.b * a / 255);
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) out |= Div255(((d >> shift) & 255) * keep) << shift;
+      row[px] = out + add;
+    }
+  }
+}
+
 SDL_Surface* HalfSize(const SDL_Surface* from) {
   const int w = (from->w + 1) / 2, h = (from->h + 1) / 2;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -42,6 +42,20 @@ struct Corner {
 void BlendTurned(const SDL_Surface* from, const Corner corners[4], SDL_Color tint, const PixelArea& to,
                  bool replace = false);
 
+// A shape of one colour: the parallelogram `corners` (screen points bottom-left,
+// bottom-right, top-right, top-left; any turn, mirrored or not), each pixel taking
+// the colour by the share of it the shape covers, so that its edges are smooth at
+// any angle, blended into `to` with the arithmetic of SDL's blended fill. A shape
+// thinner than a pixel (a hairline) shows as a fainter line of one pixel. With
+// `replace`, the covered pixels take the colour with the covered share as their
+// alpha instead (a picture of the shape, to be blended later).
+void BlendShape(const SDL_FPoint corners[4], SDL_Color colour, const PixelArea& to, bool replace = false);
+
+// The share of a pixel centred `d` from a band's middle line, across it, that the
+// band of the given width covers (a pixel-wide box filter): 1 well inside, 0 well
+// outside, in between along the edges. The soft edge every renderer draws.
+float BandCoverage(float d, float width);
+
 // An ARGB8888 surface of half the size (rounded up), each pixel the mean of the
 // 2 x 2 it stands for, colours weighted by their alpha. Caller frees.
 SDL_Surface* HalfSize(const SDL_Surface* from);

@@ -375,6 +375,78 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   return out;
 }
 
+// A plain-colour quad at any angle, its edges smooth. Drawing in software, each
+// pixel takes the colour by how much of it the quad covers: straight onto the
+// canvas, or else into a picture of the quad's box that is then copied. On the GPU,
+// through its triangles, with a rim a pixel wide that fades from the colour to clear
+// across each edge: the same soft edge.
+void DrawListRenderer::FillTurned(const DrawVertex v[4], SDL_Color col) {
+  SDL_FPoint corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = {v[i].x, v[i].y};
+  if (software_) {
+    if (SDL_Surface* canvas = Canvas()) {
+      BlendShape(corners, col, {static_cast<uint8_t*>(canvas->pixels), canvas->pitch, canvas->w, canvas->h});
+      return;
+    }
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i)
+      x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    box.w = std::min(static_cast<int>(std::ceil(x1)) + 1 - box.x, 8192);
+    box.h = std::min(static_cast<int>(std::ceil(y1)) + 1 - box.y, 8192);
+    SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shape) return;
+    for (auto& p : corners) p.x -= static_cast<float>(box.x), p.y -= static_cast<float>(box.y);
+    BlendShape(corners, col, {static_cast<uint8_t*>(shape->pixels), shape->pitch, shape->w, shape->h}, true);
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, shape)) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(renderer_, t, nullptr, &box);
+      SDL_DestroyTexture(t);
+    }
+    SDL_FreeSurface(shape);
+    return;
+  }
+  // The quad from its middle: corner i is mid + si E + ti F (E, F half its sides).
+  const float ex = (v[2].x - v[3].x) / 2, ey = (v[2].y - v[3].y) / 2;
+  const float fx = (v[0].x - v[3].x) / 2, fy = (v[0].y - v[3].y) / 2;
+  const float area = 4 * std::fabs(ex * fy - ey * fx), le = 2 * std::hypot(ex, ey), lf = 2 * std::hypot(fx, fy);
+  if (area < 1e-6f || le < 1e-6f || lf < 1e-6f) return;
+  const float mx = (v[0].x + v[2].x) / 2, my = (v[0].y + v[2].y) / 2;
+  // Across E the quad is area / lf wide, across F area / le. The rim takes half a pixel
+  // inside and half outside; one thinner than a pixel is a faint line two pixels wide.
+  float alpha = 1;
+  auto scales = [&](float width, float* inner, float* outer) {
+    if (width >= 1) {
+      *inner = (width - 1) / width, *outer = (width + 1) / width;
+    } else {
+      *inner = 0, *outer = 2 / width;
+      alpha *= width;
+    }
+  };
+  float ie, oe, jf, of;
+  scales(area / lf, &ie, &oe);
+  scales(area / le, &jf, &of);
+  const SDL_Color solid{col.r, col.g, col.b, static_cast<Uint8>(std::lround(col.a * alpha))};
+  const SDL_Color clear{col.r, col.g, col.b, 0};
+  constexpr float side[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};  // bl, br, tr, tl
+  SDL_Vertex rim[8];
+  for (int i = 0; i < 4; ++i) {
+    const float s = side[i][0], t = side[i][1];
+    rim[i] = {{mx + s * ie * ex + t * jf * fx, my + s * ie * ey + t * jf * fy}, solid, {0, 0}};
+    rim[4 + i] = {{mx + s * oe * ex + t * of * fx, my + s * oe * ey + t * of * fy}, clear, {0, 0}};
+  }
+  // The middle's two triangles apart: SDL's software triangles take two in a row of
+  // one colour that share two corners for an upright rectangle, and fill that.
+  int indices[30] = {0, 1, 2};
+  for (int k = 0; k < 4; ++k) {
+    const int a = k, b = (k + 1) % 4;
+    const int tri[6] = {a, b, 4 + b, a, 4 + b, 4 + a};
+    std::copy(tri, tri + 6, indices + 3 + 6 * k);
+  }
+  indices[27] = 0, indices[28] = 2, indices[29] = 3;
+  SDL_RenderGeometry(renderer_, nullptr, rim, 8, indices, 30);
+}
+
 void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const DrawVertex v[4],
                                 const ImageCache::Entry* image) {
   SDL_Color col = ToSdl(c.color);
@@ -385,6 +457,10 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     float x0 = std::min(v[3].x, v[2].x), x1 = std::max(v[3].x, v[2].x);
     float y0 = std::min(v[3].y, v[0].y), y1 = std::max(v[3].y, v[0].y);
     Fill({x0, y0, x1 - x0, y1 - y0}, col);
+    return;
+  }
+  if (!tex && !image) {  // a plain colour at a turn: a line, a turned bar
+    FillTurned(v, col);
     return;
   }
   if (image && image->uniform && Upright(v)) {

@@ -64,6 +64,8 @@ class DrawListRenderer {
   // queued drawing done first), else null.
   SDL_Surface* Canvas();
   void Fill(const SDL_FRect& r, SDL_Color colour);
+  // A plain-colour quad that is not upright (a cut line, a turned bar), antialiased.
+  void FillTurned(const DrawVertex v[4], SDL_Color col);
   // Called when `image` has no copy of the size and tint `key` on this frame:
   // whether it is changing (pulsing, fading), needing new copies frame after frame.
   bool Changing(const std::string& image, const std::string& key);

@@ -218,6 +218,72 @@ TEST(BlendFill, GivesSdlsBlendedFillToTheBit) {
   }
 }
 
+TEST(BlendShape, EachPixelTakesTheShareOfItThatTheShapeCovers) {
+  // On black, opaque white: each pixel's grey is the share of it covered.
+  constexpr int kSide = 40;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+  const PixelArea area{static_cast<uint8_t*>(s->pixels), s->pitch, kSide, kSide};
+  auto grey = [&](int x, int y) { return static_cast<int>((static_cast<uint32_t*>(s->pixels)[y * kSide + x] >> 8) & 255); };
+  auto draw = [&](const SDL_FPoint (&c)[4]) {
+    SDL_FillRect(s, nullptr, 0xff000000u);
+    BlendShape(c, {255, 255, 255, 255}, area);
+  };
+  // Upright, its edges inside pixels: x from 10.5 to 20.25, y from 5 to 15.75.
+  draw({{10.5f, 15.75f}, {20.25f, 15.75f}, {20.25f, 5}, {10.5f, 5}});
+  EXPECT_EQ(grey(15, 10), 255);
+  EXPECT_EQ(grey(10, 10), 128);  // half of it
+  EXPECT_EQ(grey(20, 10), 64);   // a quarter
+  EXPECT_EQ(grey(15, 15), 191);  // three quarters
+  EXPECT_EQ(grey(20, 15), 48);   // a quarter of three quarters
+  EXPECT_EQ(grey(9, 10), 0);
+  EXPECT_EQ(grey(15, 4), 0);
+  // The same corners in any order of turning (mirrored too) draw the same.
+  std::vector<uint32_t> first(static_cast<uint32_t*>(s->pixels), static_cast<uint32_t*>(s->pixels) + kSide * kSide);
+  draw({{20.25f, 5}, {10.5f, 5}, {10.5f, 15.75f}, {20.25f, 15.75f}});
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), static_cast<uint32_t*>(s->pixels)));
+  // Turned by 30 degrees, 24 x 6 about (20, 20): as much ink as its area, and a
+  // soft edge all along.
+  const float a = 30 * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+  SDL_FPoint turned[4];
+  const float corner[4][2] = {{-12, 3}, {12, 3}, {12, -3}, {-12, -3}};
+  for (int i = 0; i < 4; ++i) turned[i] = {20 + corner[i][0] * cs - corner[i][1] * sn, 20 + corner[i][0] * sn + corner[i][1] * cs};
+  draw(turned);
+  double ink = 0;
+  int soft = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      ink += grey(x, y) / 255.0;
+      soft += grey(x, y) > 0 && grey(x, y) < 255;
+    }
+  EXPECT_NEAR(ink, 24 * 6, 1.5);
+  EXPECT_GT(soft, 40);
+  // A hairline a quarter of a pixel thin, along a row's middle: a quarter grey.
+  draw({{5, 20.625f}, {35, 20.625f}, {35, 20.375f}, {5, 20.375f}});
+  EXPECT_EQ(grey(20, 20), 64);
+  EXPECT_EQ(grey(20, 19), 0);
+  EXPECT_EQ(grey(20, 21), 0);
+  SDL_FreeSurface(s);
+}
+
+TEST(BlendShape, AWhollyCoveredPixelBlendsAsSdlsFill) {
+  const SDL_Color colours[] = {{51, 31, 20, 140}, {200, 10, 90, 254}, {0, 0, 0, 128}, {9, 250, 3, 1}};
+  for (SDL_Color c : colours) {
+    SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a));
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* fill = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (SDL_Surface* s : {ours, fill})
+      for (int i = 0; i < 64; ++i) static_cast<uint32_t*>(s->pixels)[i] = 0x9e3779b9u * static_cast<uint32_t>(i + 1);
+    // Turned a hair off upright and far larger than the picture: every pixel covered.
+    const SDL_FPoint big[4] = {{-20, 30}, {30, 29.9f}, {30, -20}, {-20, -19.9f}};
+    BlendShape(big, c, {static_cast<uint8_t*>(ours->pixels), ours->pitch, 8, 8});
+    BlendFill({static_cast<uint8_t*>(fill->pixels), fill->pitch, 8, 8}, c);
+    for (int i = 0; i < 64; ++i)
+      ASSERT_EQ(static_cast<uint32_t*>(ours->pixels)[i], static_cast<uint32_t*>(fill->pixels)[i]) << "pixel " << i;
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(fill);
+  }
+}
+
 TEST(BlendCopy, BlendsAsSdlBlitsEveryAlpha) {
   // Every alpha over every kind of pixel, in rows long and short enough for runs
   // of four and for the pixels left over.

@@ -50,10 +50,21 @@ inline bool Bluish(Px p) { return p.b > 200 && p.r < 60 && p.g < 60; }
 inline bool Greenish(Px p) { return p.g > 200 && p.r < 60 && p.b < 60; }
 inline bool Lit(Px p) { return p.r + p.g + p.b > 120; }
 
+// How the harness draws: as the renderers of the game do.
+enum class Backend {
+  SoftwareTexture,  // SDL's software renderer into a target texture (its own triangles)
+  Canvas,           // the software renderer writing into its canvas, as a headless run does
+  Gpu,              // a GPU renderer of a hidden window (SDL's offscreen video), as a window does
+};
+const char* BackendName(Backend b);
+
 class RenderHarness {
  public:
   // A screen of width x height pixels showing the fixture scene `scene`.
-  RenderHarness(const std::string& scene, int width = 480, int height = 320);
+  RenderHarness(const std::string& scene, int width = 480, int height = 320,
+                Backend backend = Backend::SoftwareTexture);
+  // False when the backend asked for cannot be had here (no GPU renderer).
+  bool ready() const { return renderer_ != nullptr; }
   ~RenderHarness();
   SceneObject* Find(const std::string& path) { return driver_.Find(path); }
   GameDriver& driver() { return driver_; }
@@ -64,6 +75,7 @@ class RenderHarness {
   GameDriver driver_;
   int width_, height_;
   SDL_Surface* surface_ = nullptr;
+  SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<host::DrawListRenderer> renderer_;
 };
