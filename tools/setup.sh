@@ -6,6 +6,9 @@
 #                           the icon renderer and the menu-entry validators
 #   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator, art checks,
 #                           a virtual display for windowed runs on a machine without one)
+#   tools/setup.sh --web    also emscripten, Chromium and Node.js, the browser test's npm packages,
+#                           and the SDL libraries for the browser built from Debian's source
+#                           packages into build-web/deps/prefix (once)
 set -euo pipefail
 
 packages=(
@@ -19,8 +22,11 @@ packages=(
 )
 if [[ "${1:-}" == --tools ]]; then
   packages+=(python3 festival festvox-us-slt-hts sox imagemagick librsvg2-bin xvfb xauth)
+elif [[ "${1:-}" == --web ]]; then
+  packages+=(emscripten chromium nodejs dpkg-dev ca-certificates python3)
+  command -v npm >/dev/null || packages+=(npm)   # a Node.js that brings its own npm needs no other
 elif [[ $# -gt 0 ]]; then
-  echo "usage: tools/setup.sh [--tools]" >&2
+  echo "usage: tools/setup.sh [--tools | --web]" >&2
   exit 2
 fi
 
@@ -30,5 +36,22 @@ if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+if [[ "${1:-}" == --web ]]; then
+  # apt-get source needs deb-src entries: the machine's own deb entries, as deb-src.
+  for list in /etc/apt/sources.list.d/*.sources; do
+    [[ -e "$list" && "$list" != *-src.sources ]] || continue
+    src="${list%.sources}-src.sources"
+    [[ -e "$src" ]] || sed 's/^Types: *deb$/Types: deb-src/' "$list" | "${sudo[@]}" tee "$src" >/dev/null
+  done
+  if [[ -f /etc/apt/sources.list ]] && ! grep -q '^deb-src' /etc/apt/sources.list; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee /etc/apt/sources.list.d/sugarspoon-src.list >/dev/null
+  fi
+fi
 "${sudo[@]}" apt-get update
 "${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+
+if [[ "${1:-}" == --web ]]; then
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  "$root/tools/web/build_libraries.sh" "$root/build-web"
+  (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+fi

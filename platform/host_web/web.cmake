@@ -1,0 +1,37 @@
+# The browser build (emscripten): included by the top CMakeLists.txt when the
+# toolchain is emscripten's. Only the game itself is built (no tests, benchmarks
+# or packaging); SDL2 and its satellites come from the static prefix that
+# tools/setup.sh --web builds from Debian's source packages.
+set(SUGARSPOON_WEB_PREFIX ${CMAKE_BINARY_DIR}/deps/prefix CACHE PATH
+  "Prefix with the static SDL2, SDL2_image, SDL2_ttf, SDL2_mixer and FreeType built for the web")
+if(NOT EXISTS ${SUGARSPOON_WEB_PREFIX}/lib/libSDL2.a)
+  message(FATAL_ERROR "No SDL2 for the web in ${SUGARSPOON_WEB_PREFIX}: run tools/setup.sh --web "
+    "(or tools/web/build_libraries.sh ${CMAKE_BINARY_DIR})")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${SUGARSPOON_WEB_PREFIX})
+list(APPEND CMAKE_PREFIX_PATH ${SUGARSPOON_WEB_PREFIX})
+
+set(SUGARSPOON_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(SUGARSPOON_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+if(CMAKE_BUILD_TYPE STREQUAL RelWithDebInfo)
+  set(CMAKE_BUILD_TYPE Release)  # the page's download: no debug sections
+endif()
+
+# The workers (images, saving, ads, photos) stay threads: web workers on shared memory.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+
+# The header-only libraries are Debian's own (nlohmann-json3-dev, libcli11-dev,
+# libtweeny-dev), seen through a folder of their own so that no other host header
+# reaches the browser's compile.
+set(SUGARSPOON_WEB_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${SUGARSPOON_WEB_HOST_HEADERS})
+foreach(dir nlohmann CLI tweeny)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run tools/setup.sh")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${SUGARSPOON_WEB_HOST_HEADERS}/${dir} SYMBOLIC)
+endforeach()
+include_directories(SYSTEM ${SUGARSPOON_WEB_HOST_HEADERS})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
