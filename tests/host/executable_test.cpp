@@ -136,7 +136,8 @@ TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   const char* cases[] = {"--bogus", "--size 100", "--size 0x10", "--frames 0", "--frames ten", "--seed -1",
                          "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra",
                          "--ad-fill sometimes", "--ad-fill fail:", "--ad-fill fail:-1", "--ad-show maybe",
-                         "--autoplay-loops 0", "--autoplay-loops x"};
+                         "--autoplay-loops 0", "--autoplay-loops x", "--replay ''", "--trace ''",
+                         "--frame-times ''"};
   for (const char* args : cases) {
     SCOPED_TRACE(args);
     auto r = Run(args);
@@ -169,7 +170,7 @@ TEST_F(Executable, FilesThatCannotBeReadAreNamed) {
 
   auto missing = Game("--scene Demo --frames 1 --replay '" + (dir / "nope.txt").string() + "'");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("nope.txt"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("nope.txt: cannot read the replay file (no such file)"), std::string::npos) << missing.err;
 
   std::string bad = Write("bad.txt", "1 down 0 0\n2 wiggle\n");
   auto malformed = Game("--scene Demo --frames 1 --replay '" + bad + "'");
