@@ -413,6 +413,27 @@ TEST_F(Executable, TheSoundLibraryIsLoadedOnlyWhenSoundIsOpened) {
   EXPECT_EQ(lines, 1);
 }
 
+// A data folder that cannot be made ends the start with one line, whether it was
+// named or is the per-user default; nothing falls back to a shared folder.
+TEST_F(Executable, ADataFolderThatCannotBeMadeIsOneLineAndExitOne) {
+  const std::string file = Write("a-file", "x");
+  const struct {
+    std::string args, env, says;
+  } cases[] = {
+      {"--data-dir '" + file + "/data'", "", file + "/data: cannot make the data folder"},
+      {"", "XDG_DATA_HOME='" + file + "'", "cannot make the data folder (Couldn't create directory '" + file},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env + c.args);
+    auto r = Run("--headless --fixed-step --scene Demo --frames 2 --trace '" + (dir / "t.jsonl").string() + "' " + c.args,
+                 c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.rfind("sugarspoon: " + c.says, 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "t.jsonl")) << "the run did not start";
+  }
+}
+
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {
   auto r = Game("--scene Demo --frames 1");
   ASSERT_EQ(r.status, 0) << r.err;
