@@ -47,12 +47,18 @@ std::filesystem::path ImageCacheDir() {
 
 void Say(const std::string& text) { std::fprintf(stderr, "sugarspoon: %s\n", text.c_str()); }
 
-std::filesystem::path DefaultDataDir() {
+// The per-user data folder SDL gives (made if missing); false, with a line to say,
+// when it cannot be made. There is no fallback: a shared folder such as /tmp is lost
+// at reboot and open to every user.
+bool DefaultDataDir(std::filesystem::path* dir, std::string* error) {
   char* p = SDL_GetPrefPath("", "sugarspoon");
-  if (!p) return std::filesystem::temp_directory_path() / "sugarspoon";
-  std::filesystem::path dir(p);
+  if (!p) {
+    *error = std::string("cannot make the data folder (") + SDL_GetError() + "); name one with --data-dir DIR";
+    return false;
+  }
+  *dir = p;
   SDL_free(p);
-  return dir;
+  return true;
 }
 
 std::string Extension(const std::string& file) {
@@ -117,7 +123,11 @@ int RunGame(const Options& opt, const char* argv0) {
     replay.emplace(std::move(events), opt.replay);
   }
 
-  std::filesystem::path dataDir = opt.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(opt.dataDir);
+  std::filesystem::path dataDir = opt.dataDir;
+  if (dataDir.empty() && !DefaultDataDir(&dataDir, &err)) {
+    Say(err);
+    return 1;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   if (!std::filesystem::is_directory(dataDir, ec)) {

@@ -77,8 +77,10 @@ int ParseOptions(int argc, char** argv, Options* out) {
             return "";
           },
           "");
-  app.add_option("--replay", out->replay, "Input events by frame: FRAME ACTION [TARGET] per line")->type_name("FILE");
-  app.add_option("--trace", out->trace, "Write what happened as JSON Lines")->type_name("FILE");
+  app.add_option("--replay", out->replay, "Input events by frame: FRAME ACTION [TARGET] per line")
+      ->type_name("FILE")
+      ->check(notEmpty, "");
+  app.add_option("--trace", out->trace, "Write what happened as JSON Lines")->type_name("FILE")->check(notEmpty, "");
   app.add_option("--capture", captures, "Save the picture of frame N as PNG or JPEG (repeatable)")
       ->type_name("N:FILE.png")
       ->check([](const std::string& v) { return CheckFrameFile(v, {".png", ".jpg", ".jpeg"}, "120:shot.png"); },
@@ -87,7 +89,8 @@ int ParseOptions(int argc, char** argv, Options* out) {
       ->type_name("N:FILE.json")
       ->check([](const std::string& v) { return CheckFrameFile(v, {".json"}, "120:state.json"); }, "");
   app.add_option("--frame-times", out->frameTimes, "Write each frame's time as tab-separated lines")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(notEmpty, "");
   app.add_flag("--autoplay", out->autoplay, "The built-in player plays each scene by its walkthrough");
   app.add_option("--autoplay-loops", loops,
                  "Autoplay the whole game N times in this run, from a forgotten progress each time (implies --autoplay)")

@@ -88,8 +88,13 @@ bool ParseReplay(const std::string& text, const std::string& file, std::vector<R
 
 bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>* out, std::string* error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {  // a folder opens, and reads as nothing
-    *error = path + ": cannot read the replay file (not a file)";
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::not_found) {
+    *error = path + ": cannot read the replay file (no such file)";
+    return false;
+  }
+  if (type != std::filesystem::file_type::regular) {  // a folder opens, and reads as nothing
+    *error = path + ": cannot read the replay file (" + (ec ? ec.message() : std::string("not a file")) + ")";
     return false;
   }
   std::ifstream in(path, std::ios::binary);

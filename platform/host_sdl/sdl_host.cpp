@@ -30,6 +30,7 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
     return false;
   }
   videoStarted_ = true;
+  quitSignals_.emplace();
   if (config.headless) {
     canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (canvas_) sdlRenderer_ = SDL_CreateSoftwareRenderer(canvas_);
@@ -129,6 +130,7 @@ void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
 }
 
 void SdlHost::PollEvents(FrameInput& in, bool* closed) {
+  if (QuitSignals::Take()) *closed = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {

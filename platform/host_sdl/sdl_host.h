@@ -6,17 +6,20 @@
 // (crisp on high-DPI screens). The world picture keeps its 3:2 shape in the
 // middle of the window (platform/render/letterbox.h); the pointer maps through
 // the same placement.
-// Minimised or out of focus, the window tells the engine to pause.
+// Minimised or out of focus, the window tells the engine to pause. SIGTERM, SIGINT,
+// SIGHUP and SIGQUIT close it, as a player closing the window does.
 #pragma once
 
 #include <SDL.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host_sdl/draw_renderer.h"
+#include "platform/host_sdl/quit_signals.h"
 #include "platform/input/input.h"
 #include "platform/render/host_services.h"
 #include "platform/render/letterbox.h"
@@ -81,6 +84,7 @@ class SdlHost {
   void WindowActivity(Uint8 event, FrameInput& in);
 
   HostConfig config_;
+  std::optional<QuitSignals> quitSignals_;  // (SDL itself takes SIGTERM and SIGINT)
   SDL_Window* window_ = nullptr;
   SDL_Surface* canvas_ = nullptr;  // headless drawing surface
   SDL_Renderer* sdlRenderer_ = nullptr;

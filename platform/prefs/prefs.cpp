@@ -1,17 +1,79 @@
 // Reading, atomic writing and recovery of the preference file.
 #include "platform/prefs/prefs.h"
 
+#include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/core/log.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/regular_file.h"
 
 namespace ss {
+namespace {
+
+// Whether `token` is a number in JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view token) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t from = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0') ++i;
+  else if (!digits()) return false;
+  if (i < token.size() && token[i] == '.' && (++i, !digits())) return false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == token.size();
+}
+
+}  // namespace
+
+// A number beyond a double ("1e400") is JSON by its grammar, but the parser refuses
+// the whole document for it, which would lose every other key. Each such number is
+// made null here, so it is dropped like any value that is not an integer in range.
+// Strings are passed over as they are (a key "1e400" stays a key).
+std::string Prefs::WithHugeNumbersAsNull(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (inString) {
+      out += c;
+      ++i;
+      if (c == '\\' && i < text.size()) out += text[i++];
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      inString = c == '"';
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
+    const std::string_view token(text.data() + i, end - i);
+    double value = 0;
+    const bool huge = IsJsonNumber(token) &&
+                      std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range;
+    if (huge) out += "null";
+    else out.append(token);
+    i = end;
+  }
+  return out;
+}
 
 bool Prefs::Parse(const std::string& text, std::map<std::string, int>* out, std::string* why,
                   std::vector<std::string>* dropped) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
+  auto doc = nlohmann::json::parse(WithHugeNumbersAsNull(text), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     *why = "not a JSON object";
     return false;

@@ -50,8 +50,11 @@ class Prefs {
   // Parses a preference document; false (and a reason) when it is not one. Entries
   // whose value is not an integer in range are left out of `out`, their keys listed
   // in `dropped` (in the file's order) when it is given.
+  // A number too large for a double is such a value too (not the end of the file).
   static bool Parse(const std::string& text, std::map<std::string, int>* out, std::string* why,
                     std::vector<std::string>* dropped = nullptr);
+  // The text as Parse reads it: every number too large for a double made null.
+  static std::string WithHugeNumbersAsNull(const std::string& text);
   // The largest file read as preferences: a few dozen keys take a few kilobytes.
   static constexpr size_t kMaxFileBytes = 1 << 20;
 

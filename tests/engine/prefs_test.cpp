@@ -221,15 +221,17 @@ TEST_F(PrefsTest, BadEntriesAreDroppedAndTheGoodOnesKept) {
   const std::string text =
       "{\"ConsentSet\": 1, \"Level1\": 1, \"Level2\": \"yes\", \"Level3\": 1,\n"
       " \"theme\": {\"dark\": true}, \"Level4\": 2.5, \"Level5\": 18446744073709551615,\n"
-      " \"isOpenningScenePlayed\": 1}";
+      " \"Level6\": 1e400, \"big\": [-1e999], \"1e400\": 1, \"isOpenningScenePlayed\": 1}";
   Write(file, text);
   Prefs p;
   p.Open(file);
-  EXPECT_EQ(p.values(), (std::map<std::string, int>{{"ConsentSet", 1}, {"Level1", 1}, {"Level3", 1},
+  // (A number beyond a double is valid JSON that the parser refuses: it is one bad
+  // value, not a bad file; a key that reads like one is only a key.)
+  EXPECT_EQ(p.values(), (std::map<std::string, int>{{"1e400", 1}, {"ConsentSet", 1}, {"Level1", 1}, {"Level3", 1},
                                                     {"isOpenningScenePlayed", 1}}));
   ASSERT_EQ(Logs().errorCount(), 1u);
   const std::string& line = Logs().lines().back().text;
-  for (const char* key : {"\"Level2\"", "\"theme\"", "\"Level4\"", "\"Level5\""})
+  for (const char* key : {"\"Level2\"", "\"theme\"", "\"Level4\"", "\"Level5\"", "\"Level6\"", "\"big\""})
     EXPECT_NE(line.find(key), std::string::npos) << line << " names " << key;
   EXPECT_NE(line.find("prefs.json.corrupt-0"), std::string::npos) << line;
   EXPECT_EQ(Read(dir / "prefs.json.corrupt-0"), text) << "the original is kept beside";
@@ -240,6 +242,32 @@ TEST_F(PrefsTest, BadEntriesAreDroppedAndTheGoodOnesKept) {
   EXPECT_EQ(again.values(), p.values());
   EXPECT_EQ(Logs().errorCount(), 0u);
   EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt-1"));
+}
+
+// Only a number in JSON's own grammar is made null when it is beyond a double: what
+// was not a JSON document before is still not one.
+TEST_F(PrefsTest, AHugeNumberIsOneDroppedValueAndNoOtherTextChanges) {
+  const std::string digits400 = "1" + std::string(400, '0');
+  const struct {
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {R"({"a": 1e400, "b": 2})", true},   {R"({"a": -1E+400, "b": 2})", true},
+      {R"({"a": 1e-400, "b": 2})", true},  {R"({"a": )" + digits400 + R"(, "b": 2})", true},
+      {R"({"a": "\"1e400", "b": 2})", true}, {R"({"a": 01e400, "b": 2})", false},
+      {R"({"a": 1.e400, "b": 2})", false}, {R"({"a": 1e400x, "b": 2})", false},
+      {R"({"a": 1e400 1e400, "b": 2})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::map<std::string, int> values;
+    std::vector<std::string> dropped;
+    std::string why;
+    ASSERT_EQ(Prefs::Parse(c.text, &values, &why, &dropped), c.parses) << why;
+    if (!c.parses) continue;
+    EXPECT_EQ(values, (std::map<std::string, int>{{"b", 2}}));
+    EXPECT_EQ(dropped, std::vector<std::string>{"a"});
+  }
 }
 
 // What is in the file's place and is not a file is named once and left as it is;

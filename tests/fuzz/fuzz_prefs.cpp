@@ -32,8 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (why.empty()) Fail("a preference file was refused without a reason", "");
     return 0;
   }
-  // The document parsed, so it is a JSON object (the last of a repeated key counts).
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  // The document parsed, so it is a JSON object (the last of a repeated key counts),
+  // once its numbers beyond a double are null; a document the parser takes as it
+  // is reads the same either way.
+  const std::string readable = ss::Prefs::WithHugeNumbersAsNull(text);
+  const auto doc = nlohmann::json::parse(readable, nullptr, false);
+  if (doc.is_discarded()) Fail("a document was accepted that does not parse", "");
+  if (const auto plain = nlohmann::json::parse(text, nullptr, false); !plain.is_discarded() && plain != doc)
+    Fail("a document that parses reads otherwise once its huge numbers are null", "");
   for (auto& [k, v] : doc.items()) {
     const bool isDropped = std::find(dropped.begin(), dropped.end(), k) != dropped.end();
     auto it = values.find(k);

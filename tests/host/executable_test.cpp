@@ -1,8 +1,13 @@
 // The built sugarspoon executable, run headless as a tester or CI would: replay
 // in, trace, dump and capture out; wrong input refused with one clear message.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,6 +62,35 @@ class Executable : public testing::Test {
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
+  }
+  // Starts the game in the background, in real time (a frame every 1/60 s), its
+  // output in `name`.out; returns once its trace `name`.jsonl holds the first frame.
+  // The signals are as a terminal gives them (not ignored, as a shell's background job has them).
+  pid_t StartRunning(const std::string& name, std::vector<std::string> args) {
+    const std::string trace = (dir / (name + ".jsonl")).string(), out = (dir / (name + ".out")).string();
+    args.insert(args.begin(), {SUGARSPOON_EXE, "--headless", "--seed", "7", "--frames", "100000", "--trace", trace});
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      for (int sig : {SIGHUP, SIGQUIT, SIGINT, SIGTERM}) ::signal(sig, SIG_DFL);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    for (int i = 0; i < 400 && Read(trace).find('\n') == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(Read(trace).find('\n'), std::string::npos) << name << " did not start: " << Read(out);
+    return pid;
+  }
+  // Waits for a process started so; its exit status, or -1 when it did not exit by itself.
+  static int Finished(pid_t pid) {
+    int rc = 0;
+    if (::waitpid(pid, &rc, 0) != pid) return -1;
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
   fs::path dir;
 };
@@ -136,7 +170,8 @@ TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   const char* cases[] = {"--bogus", "--size 100", "--size 0x10", "--frames 0", "--frames ten", "--seed -1",
                          "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra",
                          "--ad-fill sometimes", "--ad-fill fail:", "--ad-fill fail:-1", "--ad-show maybe",
-                         "--autoplay-loops 0", "--autoplay-loops x"};
+                         "--autoplay-loops 0", "--autoplay-loops x", "--replay ''", "--trace ''",
+                         "--frame-times ''"};
   for (const char* args : cases) {
     SCOPED_TRACE(args);
     auto r = Run(args);
@@ -169,7 +204,7 @@ TEST_F(Executable, FilesThatCannotBeReadAreNamed) {
 
   auto missing = Game("--scene Demo --frames 1 --replay '" + (dir / "nope.txt").string() + "'");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("nope.txt"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("nope.txt: cannot read the replay file (no such file)"), std::string::npos) << missing.err;
 
   std::string bad = Write("bad.txt", "1 down 0 0\n2 wiggle\n");
   auto malformed = Game("--scene Demo --frames 1 --replay '" + bad + "'");
@@ -410,6 +445,42 @@ TEST_F(Executable, TheSoundLibraryIsLoadedOnlyWhenSoundIsOpened) {
       EXPECT_NE(rec["text"].get<std::string>().find("no sound library"), std::string::npos) << rec.dump();
     }
   EXPECT_EQ(lines, 1);
+}
+
+// A data folder that cannot be made ends the start with one line, whether it was
+// named or is the per-user default; nothing falls back to a shared folder.
+TEST_F(Executable, ADataFolderThatCannotBeMadeIsOneLineAndExitOne) {
+  const std::string file = Write("a-file", "x");
+  const struct {
+    std::string args, env, says;
+  } cases[] = {
+      {"--data-dir '" + file + "/data'", "", file + "/data: cannot make the data folder"},
+      {"", "XDG_DATA_HOME='" + file + "'", "cannot make the data folder (Couldn't create directory '" + file},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env + c.args);
+    auto r = Run("--headless --fixed-step --scene Demo --frames 2 --trace '" + (dir / "t.jsonl").string() + "' " + c.args,
+                 c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.rfind("sugarspoon: " + c.says, 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "t.jsonl")) << "the run did not start";
+  }
+}
+
+// A terminal that closes (SIGHUP), a quit key (SIGQUIT) and a kill (SIGTERM) end
+// the game as a window close does: the last frame ends, the trace ends with `quit`.
+TEST_F(Executable, HangUpQuitAndTerminateEndTheGameWithItsQuitRecord) {
+  for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
+    const std::string name = "sig" + std::to_string(sig);
+    SCOPED_TRACE(::strsignal(sig));
+    pid_t game = StartRunning(name, {"--scene", "Demo", "--data-dir", (dir / "data").string()});
+    ::kill(game, sig);
+    EXPECT_EQ(Finished(game), 0) << Read(dir / (name + ".out"));
+    auto records = Trace(dir / (name + ".jsonl"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back()["event"], "quit");
+  }
 }
 
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {

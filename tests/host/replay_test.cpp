@@ -89,7 +89,9 @@ TEST(ReplayParse, UnreadableFileIsNamed) {
   std::vector<ReplayEvent> ev;
   std::string err;
   EXPECT_FALSE(LoadReplayFile("/no/such/replay.txt", &ev, &err));
-  EXPECT_NE(err.find("/no/such/replay.txt"), std::string::npos);
+  EXPECT_EQ(err, "/no/such/replay.txt: cannot read the replay file (no such file)");
+  EXPECT_FALSE(LoadReplayFile("/tmp", &ev, &err));
+  EXPECT_EQ(err, "/tmp: cannot read the replay file (not a file)");
 }
 
 TEST(ReplayPlayer, FeedsEventsAtTheirFramesInScreenPixels) {
