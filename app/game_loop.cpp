@@ -161,6 +161,7 @@ int RunGame(const Options& opt, const char* argv0) {
   config.headless = opt.headless;
   config.width = opt.width;
   config.height = opt.height;
+  config.windowClass = SUGARSPOON_APP_ID;
   if (!sdl.Start(config, assetsRoot, &err)) {
     Say(err);
     e.prefs.Finish();  // (opening may have written the file again)

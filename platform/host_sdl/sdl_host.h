@@ -31,6 +31,7 @@ struct HostConfig {
   bool headless = false;
   int width = 1440, height = 960;  // window or canvas size (window size in screen points)
   std::string title = "Sugar Spoon";
+  std::string windowClass;  // the window's class (X11) or app id (Wayland); empty: the program's name
 };
 
 class SdlHost {

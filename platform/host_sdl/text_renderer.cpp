@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/host_sdl/font_file.h"
 
 namespace ss::host {
-
-std::filesystem::path FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
-  namespace fs = std::filesystem;
-  const char* name = bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf";
-  std::vector<fs::path> dirs = {assetsRoot.parent_path() / "fonts", assetsRoot / "fonts"};
-#ifdef SUGARSPOON_SYSTEM_FONT_DIR
-  dirs.push_back(SUGARSPOON_SYSTEM_FONT_DIR);
-#endif
-  dirs.push_back("/usr/share/fonts/opentype/comic-neue");
-  std::error_code ec;
-  for (auto& d : dirs)
-    if (fs::is_regular_file(d / name, ec)) return d / name;
-  return {};
-}
 
 static std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -38,13 +25,17 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& 
   }
   ttfStarted_ = true;
   for (int b = 0; b < 2; ++b) {
-    auto file = FindFontFile(assetsRoot, b == 1);
-    if (!file.empty()) fontBytes_[b] = ReadAll(file);
+    FontFile file = FindFontFile(assetsRoot, b == 1);
+    if (file.path.empty()) continue;
+    fontBytes_[b] = ReadAll(file.path);
+    if (file.substitute && b == 1)
+      Log("Text: the Comic Neue font is not installed (package fonts-comic-neue); texts are drawn in " +
+          (file.family.empty() ? file.path.string() : file.family));
   }
   if (fontBytes_[0].empty()) fontBytes_[0] = fontBytes_[1];
   if (fontBytes_[1].empty()) fontBytes_[1] = fontBytes_[0];
   if (!hasFont()) {
-    LogError("Text: no font file ComicNeue-Bold.otf found (install fonts-comic-neue); texts are not drawn");
+    LogError("Text: no font found (install the package fonts-comic-neue); texts are not drawn");
     return;
   }
   // A "line" in the scenes is the font's full height (ascent + descent).

@@ -1,5 +1,5 @@
 // TextRenderer: labels drawn with SDL2_ttf in the game's font (Comic Neue, from
-// the fonts-comic-neue package, installed next to the assets). Texts are
+// the fonts-comic-neue package; font_file.h says where it is looked for). Texts are
 // rendered white (or in their tint) at the pixel size they are shown at;
 // rendered texts are cached until they go unused for a while.
 #pragma once
@@ -15,9 +15,6 @@
 #include "platform/ui/widgets.h"
 
 namespace ss::host {
-
-// The font file: next to the installed assets (share/sugarspoon/fonts), else the system's.
-std::filesystem::path FindFontFile(const std::filesystem::path& assetsRoot, bool bold);
 
 class TextRenderer {
  public:
