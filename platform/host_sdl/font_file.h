@@ -19,7 +19,8 @@ struct FontFile {
 // installed anywhere else and, without Comic Neue, names its closest font.
 FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold);
 
-// fontconfig's best scalable match for a family at regular or bold weight.
+// fontconfig's best scalable match for a family at regular or bold weight; empty where
+// the platform has no fontconfig (font_match/).
 FontFile MatchFont(const std::string& family, bool bold);
 
 }  // namespace ss::host
