@@ -5,7 +5,9 @@
 # from where it runs, by SUGARSPOON_DATA_FROM_BIN, so any prefix works.
 #   SUGARSPOON_INSTALL_BINDIR   games                     the program
 #   SUGARSPOON_INSTALL_DATADIR  share/games/sugarspoon    assets/ (and what joins it later)
-# Translations go to CMAKE_INSTALL_LOCALEDIR (share/locale), as every program's.
+# Translations go to CMAKE_INSTALL_LOCALEDIR (share/locale), as every program's; the
+# program finds them as it finds its data, by a path relative to its own folder
+# (file(RELATIVE_PATH) as below).
 include(GNUInstallDirs)
 set(SUGARSPOON_INSTALL_BINDIR games CACHE STRING "Folder of the installed program, under the prefix")
 set(SUGARSPOON_INSTALL_DATADIR share/games/sugarspoon CACHE STRING "Folder of the installed game data, under the prefix")
