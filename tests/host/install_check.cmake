@@ -37,4 +37,7 @@ execute_process(COMMAND "${PREFIX}/games/sugarspoon" --headless --fixed-step --f
 if(NOT rc EQUAL 0 OR NOT EXISTS "${PREFIX}/shot.png")
   message(FATAL_ERROR "the installed game did not run from its own assets (status ${rc}): ${err}")
 endif()
+if(err MATCHES "Text: ")
+  message(FATAL_ERROR "the installed game did not find the system's Comic Neue: ${err}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
