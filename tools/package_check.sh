@@ -27,7 +27,8 @@ echo "package_check: lintian reports no error and no warning"
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get install -y --no-install-recommends "$(realpath "$deb")"
+# --reinstall: a package of the same version already installed is replaced by this build.
+"${sudo[@]}" apt-get install -y --reinstall --no-install-recommends "$(realpath "$deb")"
 for f in /usr/games/sugarspoon /usr/share/applications/com.sugarspoon.desserts.desktop \
          /usr/share/metainfo/com.sugarspoon.desserts.metainfo.xml /usr/share/icons/hicolor/48x48/apps/sugarspoon.png \
          /usr/share/man/man6/sugarspoon.6.gz /usr/share/doc/sugarspoon/copyright; do
