@@ -172,6 +172,7 @@ int RunGame(const Options& opt, const char* argv0) {
   config.width = opt.width;
   config.height = opt.height;
   config.pauseWhenUnfocused = !opt.autoplay && opt.replay.empty();
+  config.windowClass = SUGARSPOON_APP_ID;
   if (!sdl.Start(config, assetsRoot, &err)) {
     Say(err);
     e.prefs.Finish();  // (opening may have written the file again)

@@ -47,6 +47,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
   std::vector<std::string> captures, dumps;
   std::string frames, seed, adFill, adShow, loops;
 
+  app.set_version_flag("--version", std::string(SUGARSPOON_VERSION), "Print the version and exit");
   app.add_flag("--headless", out->headless, "No window and no sound device; drawing goes to an off-screen picture");
   auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); };
   app.add_option("--data-dir", out->dataDir, "Folder for saved data (preferences, screenshots)")
@@ -111,6 +112,9 @@ int ParseOptions(int argc, char** argv, Options* out) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("sugarspoon %s\n", SUGARSPOON_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "sugarspoon: %s (see sugarspoon --help)\n", e.what());

@@ -38,7 +38,7 @@ struct Options {
 };
 
 // Parses the command line. Returns -1 to run, otherwise the exit status to end
-// with: 0 after --help, 2 after a wrong option or value (one message printed).
+// with: 0 after --help or --version, 2 after a wrong option or value (one message printed).
 int ParseOptions(int argc, char** argv, Options* out);
 
 }  // namespace ss::app

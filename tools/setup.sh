@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing Sugar Spoon need on Debian 12
 # (bookworm), with apt-get; through sudo when not run as root.
-#   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, test libraries, the font,
-#                           the GPU drivers the drawing tests use without a display (Mesa),
-#                           the icon renderer and the menu-entry validators
+#   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, fontconfig, test libraries,
+#                           the font, the GPU drivers the drawing tests use without a display (Mesa),
+#                           the icon renderer, the menu-entry validators and lintian
 #   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator, art checks,
 #                           a virtual display for windowed runs on a machine without one)
 #   tools/setup.sh --web    also emscripten, Chromium and Node.js, the browser test's npm packages,
@@ -13,11 +13,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libbenchmark-dev
   fonts-comic-neue
-  desktop-file-utils appstream librsvg2-bin file
+  desktop-file-utils appstream librsvg2-bin file lintian
   libgl1-mesa-dri libegl-mesa0
 )
 if [[ "${1:-}" == --tools ]]; then

@@ -53,7 +53,9 @@ std::filesystem::path FindAssetsRoot(const char* argv0) {
   if (!exe.empty()) {
     fs::path dir = exe.parent_path();
     candidates.push_back(dir / "assets");
-    candidates.push_back(dir / ".." / "share" / "sugarspoon" / "assets");
+#ifdef SUGARSPOON_DATA_FROM_BIN
+    candidates.push_back(dir / SUGARSPOON_DATA_FROM_BIN / "assets");  // installed: games/ and share/games/sugarspoon/
+#endif
     candidates.push_back(dir / ".." / "assets");
   }
 #ifdef SUGARSPOON_SOURCE_ASSETS

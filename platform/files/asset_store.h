@@ -29,7 +29,8 @@ class AssetStore {
   std::map<std::string, SoundClipRef> clips_;
 };
 
-// The assets folder next to the executable (build tree or install), or the source tree's.
+// The assets folder next to the executable, or where the install layout puts it
+// from the executable's folder, or the source tree's (a build folder).
 std::filesystem::path FindAssetsRoot(const char* argv0);
 
 }  // namespace ss

@@ -2,6 +2,7 @@
 #include "platform/host_sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/engine/engine.h"
 #include "platform/host_sdl/canvas_blend.h"
@@ -25,6 +26,12 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The class the desktop matches against the menu entry's StartupWMClass; SDL
+  // reads it from the environment, so a class given there is kept.
+  if (!config.windowClass.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", config.windowClass.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.windowClass.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot start video: ") + SDL_GetError();
     return false;

@@ -37,6 +37,7 @@ struct HostConfig {
   // on, so that such runs can share a display (a minimised window still pauses).
   bool pauseWhenUnfocused = true;
   std::string title = "Sugar Spoon";
+  std::string windowClass;  // the window's class (X11) or app id (Wayland); empty: the program's name
 };
 
 class SdlHost {

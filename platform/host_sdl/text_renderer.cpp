@@ -7,26 +7,9 @@
 
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
+#include "platform/host_sdl/font_file.h"
 
 namespace ss::host {
-
-std::vector<std::filesystem::path> FontFiles(const std::filesystem::path& assetsRoot, bool bold) {
-  namespace fs = std::filesystem;
-  const char* name = bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf";
-  std::vector<fs::path> dirs = {assetsRoot.parent_path() / "fonts", assetsRoot / "fonts"};
-#ifdef SUGARSPOON_SYSTEM_FONT_DIR
-  dirs.push_back(SUGARSPOON_SYSTEM_FONT_DIR);
-#endif
-  dirs.push_back("/usr/share/fonts/opentype/comic-neue");
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (auto& d : dirs) {
-    fs::path f = d / name;
-    bool seen = std::any_of(files.begin(), files.end(), [&](const fs::path& g) { return fs::equivalent(f, g, ec); });
-    if (fs::exists(f, ec) && !seen) files.push_back(f);
-  }
-  return files;
-}
 
 namespace {
 
@@ -64,22 +47,26 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& 
   // next place (the system's fonts in the end) is tried.
   for (int b = 0; b < 2; ++b) {
     std::string broken;
-    for (const auto& file : FontFiles(assetsRoot, b == 1)) {
+    for (const FontFile& file : FontCandidates(assetsRoot, b == 1)) {
       std::string why;
-      fontBytes_[b] = ReadFont(file, &why);
-      if (!fontBytes_[b].empty()) {
-        if (!broken.empty()) LogError(broken + "; using " + file.string());
-        broken.clear();
-        break;
+      fontBytes_[b] = ReadFont(file.path, &why);
+      if (fontBytes_[b].empty()) {
+        if (broken.empty()) broken = "Text: the font file " + file.path.string() + " " + why;
+        continue;
       }
-      if (broken.empty()) broken = "Text: the font file " + file.string() + " " + why;
+      if (!broken.empty()) LogError(broken + "; using " + file.path.string());
+      broken.clear();
+      if (file.substitute && b == 1)
+        Log("Text: the Comic Neue font is not installed (package fonts-comic-neue); texts are drawn in " +
+            (file.family.empty() ? file.path.string() : file.family));
+      break;
     }
     if (!broken.empty()) LogError(broken + ", and there is no other");
   }
   if (fontBytes_[0].empty()) fontBytes_[0] = fontBytes_[1];
   if (fontBytes_[1].empty()) fontBytes_[1] = fontBytes_[0];
   if (!hasFont()) {
-    LogError("Text: no font file ComicNeue-Bold.otf found (install fonts-comic-neue); texts are not drawn");
+    LogError("Text: no font found (install the package fonts-comic-neue); texts are not drawn");
     return;
   }
   // A "line" in the scenes is the font's full height (ascent + descent).

@@ -1,5 +1,5 @@
 // TextRenderer: labels drawn with SDL2_ttf in the game's font (Comic Neue, from
-// the fonts-comic-neue package, installed next to the assets). Texts are
+// the fonts-comic-neue package; font_file.h says where it is looked for). Texts are
 // rendered white (or in their tint) at the pixel size they are shown at;
 // rendered texts are cached until they go unused for a while.
 #pragma once
@@ -11,15 +11,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/ui/widgets.h"
 
 namespace ss::host {
-
-// The font files there are, in the order they are tried: next to the installed assets
-// (share/sugarspoon/fonts), then the system's.
-std::vector<std::filesystem::path> FontFiles(const std::filesystem::path& assetsRoot, bool bold);
 
 class TextRenderer {
  public:

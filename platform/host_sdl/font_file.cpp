@@ -1,0 +1,36 @@
+// Finding the game's font file.
+#include "platform/host_sdl/font_file.h"
+
+#include <vector>
+
+namespace ss::host {
+namespace {
+
+constexpr const char* kFamily = "Comic Neue";
+
+}  // namespace
+
+std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bool bold) {
+  namespace fs = std::filesystem;
+  const char* name = bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf";
+  const std::vector<fs::path> dirs = {assetsRoot.parent_path() / "fonts", assetsRoot / "fonts",
+                                      "/usr/share/fonts/opentype/comic-neue"};
+  std::vector<FontFile> files;
+  std::error_code ec;
+  auto add = [&](FontFile f) {
+    if (f.path.empty() || !fs::is_regular_file(f.path, ec)) return;
+    for (const auto& g : files)
+      if (fs::equivalent(f.path, g.path, ec)) return;
+    files.push_back(std::move(f));
+  };
+  for (auto& d : dirs) add({d / name, kFamily, false});
+  add(MatchFont(kFamily, bold));
+  return files;
+}
+
+FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
+  auto files = FontCandidates(assetsRoot, bold);
+  return files.empty() ? FontFile{} : files.front();
+}
+
+}  // namespace ss::host

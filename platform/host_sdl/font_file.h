@@ -1,0 +1,32 @@
+// Where the game's font comes from: Comic Neue, which Debian ships as
+// fonts-comic-neue. The game does not carry a copy of its own; it looks up the
+// installed font when it starts.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ss::host {
+
+struct FontFile {
+  std::filesystem::path path;  // empty: no font at all
+  std::string family;          // as the font names itself, when fontconfig found it
+  bool substitute = false;     // another family than Comic Neue (it is not installed)
+};
+
+// A fonts/ folder beside the assets wins (a bundle that brings its own copy);
+// then Debian's folder of fonts-comic-neue; then fontconfig, which knows fonts
+// installed anywhere else and, without Comic Neue, names its closest font.
+FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold);
+
+// Every place FindFontFile looks, in its order, each file once: the text renderer
+// takes the first that opens, so a broken copy beside the assets gives way to the
+// system's.
+std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bool bold);
+
+// fontconfig's best scalable match for a family at regular or bold weight; empty where
+// the platform has no fontconfig (font_match/).
+FontFile MatchFont(const std::string& family, bool bold);
+
+}  // namespace ss::host

@@ -1,0 +1,44 @@
+// The game's font is the system's Comic Neue (fonts-comic-neue), not a copy of
+// its own: a fonts/ folder beside the assets still wins, and fontconfig finds
+// the family, or says it gave a substitute.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/host_sdl/font_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FontFile, AFontsFolderBesideTheAssetsWinsOverTheSystemFont) {
+  const fs::path system = ss::host::FindFontFile("/nonexistent/assets", true).path;
+  ASSERT_FALSE(system.empty()) << "no Comic Neue on this machine (tools/setup.sh installs fonts-comic-neue)";
+  EXPECT_EQ(system.filename(), "ComicNeue-Bold.otf");
+
+  const fs::path dir = fs::temp_directory_path() / ("ss-font-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "assets");
+  fs::create_directories(dir / "fonts");
+  fs::copy_file(system, dir / "fonts" / "ComicNeue-Bold.otf");
+  ss::host::FontFile beside = ss::host::FindFontFile(dir / "assets", true);
+  EXPECT_EQ(beside.path, dir / "fonts" / "ComicNeue-Bold.otf");
+  EXPECT_FALSE(beside.substitute);
+  fs::remove_all(dir);
+}
+
+TEST(FontFile, FontconfigFindsTheFamilyAndNamesASubstituteAsOne) {
+  ss::host::FontFile regular = ss::host::MatchFont("Comic Neue", false);
+  ASSERT_FALSE(regular.path.empty());
+  EXPECT_FALSE(regular.substitute) << regular.family;
+  EXPECT_EQ(regular.family, "Comic Neue");
+  EXPECT_NE(regular.path.filename().string().find("Regular"), std::string::npos) << regular.path;
+  EXPECT_NE(ss::host::MatchFont("Comic Neue", true).path, regular.path);
+
+  ss::host::FontFile other = ss::host::MatchFont("No Such Family Sugar Spoon", false);
+  if (!other.path.empty()) {
+    EXPECT_TRUE(other.substitute) << other.family;
+  }
+}
+
+}  // namespace
