@@ -119,17 +119,18 @@ struct AutoPlayer::Impl {
     cursor.Start(json::array());
     settled = false;  // the scene's scripts start this frame; lists are read from the next
     std::string text, err;
-    if (!e.assets.ReadText("walkthroughs/" + scene + ".json", &text, &err)) {
-      std::error_code ec;
-      if (std::filesystem::exists(std::filesystem::symlink_status(e.assets.PathOf("walkthroughs/" + scene + ".json"), ec)))
-        LogError("Autoplay: assets/walkthroughs/" + scene + ".json: " + err + "; stopping here");
+    const std::string file = "walkthroughs/" + scene + ".json";
+    if (!e.assets.ReadText(file, &text, &err)) {
+      std::error_code ec;  // a file there that cannot be read (a pipe, a folder) is a fault
+      if (std::filesystem::exists(std::filesystem::symlink_status(e.assets.PathOf(file), ec)))
+        LogError("Autoplay: assets/" + file + ": " + err + "; stopping here");
       else
         Log("Autoplay: no walkthrough for " + scene + "; stopping here");
       done = true;
       return;
     }
     json steps;
-    if (!ParseWalkthrough(text, "assets/walkthroughs/" + scene + ".json", &steps, &err)) {
+    if (!ParseWalkthrough(text, "assets/" + file, &steps, &err)) {
       LogError("Autoplay: " + err);
       done = true;
       return;
