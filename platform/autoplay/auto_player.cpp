@@ -22,8 +22,9 @@
 // preference KEY holds 1 (or unless it does not).
 // Every wait has "max_seconds" (default 30): past it the player gives up with a log line;
 // on a block it bounds the whole block, and has no default there.
-// The whole file is checked when the scene starts: a step of no known kind or a field of
-// the wrong type stops the player with an error naming the file, the step and the field.
+// The whole file is checked when the scene starts: a step of no known kind or of two
+// kinds, or a field of the wrong type, stops the player with an error naming the file,
+// the step and the field.
 // assets/walkthroughs/interrupts/always.json lists what the player deals with whenever
 // it shows, in any scene, between gestures: {"interrupts": [{"when_active": PATH, "tap": TARGET}]}
 // (a full-screen test ad's close button, for example).
