@@ -22,8 +22,9 @@
 // preference KEY holds 1 (or unless it does not).
 // Every wait has "max_seconds" (default 30): past it the player gives up with a log line;
 // on a block it bounds the whole block, and has no default there.
-// The whole file is checked when the scene starts: a step of no known kind or a field of
-// the wrong type stops the player with an error naming the file, the step and the field.
+// The whole file is checked when the scene starts: a step of no known kind or of two
+// kinds, or a field of the wrong type, stops the player with an error naming the file,
+// the step and the field.
 // assets/walkthroughs/interrupts/always.json lists what the player deals with whenever
 // it shows, in any scene, between gestures: {"interrupts": [{"when_active": PATH, "tap": TARGET}]}
 // (a full-screen test ad's close button, for example).
@@ -119,17 +120,18 @@ struct AutoPlayer::Impl {
     cursor.Start(json::array());
     settled = false;  // the scene's scripts start this frame; lists are read from the next
     std::string text, err;
-    if (!e.assets.ReadText("walkthroughs/" + scene + ".json", &text, &err)) {
-      std::error_code ec;
-      if (std::filesystem::exists(std::filesystem::symlink_status(e.assets.PathOf("walkthroughs/" + scene + ".json"), ec)))
-        LogError("Autoplay: assets/walkthroughs/" + scene + ".json: " + err + "; stopping here");
+    const std::string file = "walkthroughs/" + scene + ".json";
+    if (!e.assets.ReadText(file, &text, &err)) {
+      std::error_code ec;  // a file there that cannot be read (a pipe, a folder) is a fault
+      if (std::filesystem::exists(std::filesystem::symlink_status(e.assets.PathOf(file), ec)))
+        LogError("Autoplay: assets/" + file + ": " + err + "; stopping here");
       else
         Log("Autoplay: no walkthrough for " + scene + "; stopping here");
       done = true;
       return;
     }
     json steps;
-    if (!ParseWalkthrough(text, "assets/walkthroughs/" + scene + ".json", &steps, &err)) {
+    if (!ParseWalkthrough(text, "assets/" + file, &steps, &err)) {
       LogError("Autoplay: " + err);
       done = true;
       return;
