@@ -24,6 +24,9 @@ Engine::Engine() : audio_(std::make_unique<SilentAudio>()) {
     if (trace.enabled()) trace.Emit(active ? "activated" : "deactivated", {{"path", o->Path()}});
   };
   prefs.onSet = [this](const std::string& k, int v) { trace.Emit("pref_set", {{"key", k}, {"value", v}}); };
+  settings.onSet = [this](const std::string& k, const nlohmann::json& v) {
+    trace.Emit("setting_set", {{"key", k}, {"value", v}});
+  };
 }
 
 Engine::~Engine() {
@@ -193,6 +196,9 @@ void Engine::Quit() {
 
 void Engine::Reset() {
   pauseReasons_ = 0;
+  settings.Reset();
+  setFullscreen = nullptr;
+  fullscreen = nullptr;
   muted_ = false;
   pending_.clear();
   routines.Clear();

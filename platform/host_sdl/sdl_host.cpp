@@ -34,13 +34,17 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
     canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (canvas_) sdlRenderer_ = SDL_CreateSoftwareRenderer(canvas_);
   } else {
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (config.fitDisplay)
+      OpenWindowFitted(config);
+    else
+      window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                 config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 240, 160);
+    SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
+    NoteWindowedPlacement();
     sdlRenderer_ = SDL_CreateRenderer(window_, -1,
                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -102,10 +106,92 @@ Vec2 SdlHost::FromWindowPixels(float px, float py) const {
   return {px - static_cast<float>(view_.x), static_cast<float>(view_.y + view_.height) - py};
 }
 
-void SdlHost::ToggleFullscreen() {
+void SdlHost::ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+
+bool SdlHost::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlHost::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (on) NoteWindowedPlacement();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+namespace {
+
+std::vector<ScreenRect> UsableAreas() {
+  std::vector<ScreenRect> areas;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+}  // namespace
+
+// Opened at the size that fits, then, once the window manager has framed it,
+// made to fit again with its frame (a title bar of 30 points matters on a
+// 768-point screen) and put in its place. It opens centred and is moved after:
+// a window manager puts a new window's frame, not its inside, where it is asked,
+// and SDL would not move it again to where it thinks it already is.
+void SdlHost::OpenWindowFitted(const HostConfig& config) {
+  usable_ = UsableAreas();
+  saved_ = config.saved;
+  const WindowChoice choice = PlaceWindow(usable_, saved_, {});
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             choice.inside.width, choice.inside.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window_) return;
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  refitFrames_ = 60;  // a second at most; a desktop without frames never tells one
+  RefitOnceFramed();
+  if (choice.fullscreen) {
+    NoteWindowedPlacement();
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+void SdlHost::RefitOnceFramed() {
+  if (refitFrames_ <= 0 || !window_) return;
+  --refitFrames_;
+  FrameBorders b;
+  const bool framed = SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0 &&
+                      (b.top || b.left || b.bottom || b.right);
+  if (!framed && refitFrames_ > 0) return;
+  refitFrames_ = 0;  // framed now, or never
+  const WindowChoice fit = PlaceWindow(usable_, saved_, b);
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_FULLSCREEN)) {
+    SDL_SetWindowFullscreen(window_, 0);  // placed while windowed, then fullscreen again
+    SDL_SetWindowSize(window_, fit.inside.width, fit.inside.height);
+    SDL_SetWindowPosition(window_, fit.inside.x, fit.inside.y);
+    NoteWindowedPlacement();
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowSize(window_, fit.inside.width, fit.inside.height);
+  SDL_SetWindowPosition(window_, fit.inside.x, fit.inside.y);
+}
+
+void SdlHost::NoteWindowedPlacement() {
+  if (!window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    return;
+  int x = 0, y = 0;
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &x, &y);
+  windowed_.x = x;
+  windowed_.y = y;
+}
+
+WindowPlacement SdlHost::Placement() {
+  NoteWindowedPlacement();  // as it is now, when it is not fullscreen
+  WindowPlacement p = windowed_;
+  p.fullscreen = fullscreen();
+  return p;
 }
 
 // Minimised or out of focus, the game pauses, as a phone game does in the background.
@@ -122,6 +208,7 @@ void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
 }
 
 void SdlHost::PollEvents(FrameInput& in, bool* closed) {
+  RefitOnceFramed();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
@@ -132,6 +219,8 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) *closed = true;
         else {
           mustRedraw_ = true;  // shown, exposed, resized, moved: draw anew
+          if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            NoteWindowedPlacement();
           if (!config_.headless) WindowActivity(ev.window.event, in);
         }
         break;
