@@ -4,6 +4,10 @@
 // manager across scenes, follows the camera and passes the player's taps on
 // the ads back to the SDK.
 //
+// The banner is drawn on the "Banner" layer, beside the view: in the window's
+// border band, or in room the view makes for it (Camera::bandAbove), so it
+// never covers what the child plays with.
+//
 // The game stands still under a full-screen ad (the ad manager pauses it while
 // the SDK asks for that); the overlay goes on, and draws on the "Ads" layer
 // above everything the game draws, its screen fader included.

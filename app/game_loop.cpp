@@ -258,6 +258,7 @@ int RunGame(const Options& opt, const char* argv0) {
     bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
     const bool drawOffscreen = opt.headless && times.is_open();
     if (!opt.headless || capture || drawOffscreen) {
+      sdl.UpdateScreenSize();  // (a banner shown this frame asks for its band)
       e.BuildDrawList(list);
       Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
     }

@@ -32,6 +32,7 @@ EngineDriver::EngineDriver(ScriptRegistration registerScripts, std::optional<std
   en.settings.Open(dataDir_ / Settings::kFileName);
   Camera::screenWidth = 1440;
   Camera::screenHeight = 960;
+  Camera::bandAbove = Camera::bandBelow = 0;
   en.trace.sink = [this](const nlohmann::json& rec) {
     trace_.push_back(rec);
     if (rec["event"] == "sound")
