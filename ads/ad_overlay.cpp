@@ -1,4 +1,4 @@
-// Showing the test ads and passing the player's taps on them to the SDK.
+// Showing the ads and passing the player's taps on them to the SDK.
 #include "ads/ad_overlay.h"
 
 #include <cmath>
@@ -89,11 +89,9 @@ void AdOverlay::Update() {
     banner->SetLocalPosition({x, y, 0});
     if (auto* image = banner->GetComponent<FillImage>()) image->size = {width, kBannerHeight};
     if (auto* button = banner->GetComponent<UIButton>()) button->size = {width, kBannerHeight};
-    SetText(bannerUnit, "ad unit " + shown.unit);
   }
 
   Show(interstitial, state.interstitial.has_value());
-  if (state.interstitial) SetText(interstitialUnit, "ad unit " + state.interstitial->unit);
 
   Show(rewarded, state.rewarded.has_value());
   if (state.rewarded) {
