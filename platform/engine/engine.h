@@ -126,6 +126,9 @@ class Engine {
   // in the preference "SoundOff".
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  // 1, or 0 while the settings switch music (or the sounds) off; the M key's
+  // all-off stands beside it.
+  float SoundChoiceVolume(bool music) const { return (music ? settings.music() : settings.sounds()) ? 1.f : 0.f; }
 
   void Quit();
   bool quitRequested() const { return quit_; }

@@ -210,6 +210,12 @@ void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
   in.windowActive = focused_ && !minimised_;
 }
 
+namespace {
+
+bool IsEnterKey(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE; }
+
+}  // namespace
+
 void SdlHost::PollEvents(FrameInput& in, bool* closed) {
   RefitOnceFramed();
   SDL_Event ev;
@@ -233,9 +239,14 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.back = true;
         else if (ev.key.keysym.sym == SDLK_F11) ToggleFullscreen();
         else if (ev.key.keysym.sym == SDLK_m) in.muteKey = true;
+        else if (ev.key.keysym.sym == SDLK_TAB) in.focusStep += (ev.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
+        else if (ev.key.keysym.sym == SDLK_DOWN || ev.key.keysym.sym == SDLK_RIGHT) ++in.focusStep;
+        else if (ev.key.keysym.sym == SDLK_UP || ev.key.keysym.sym == SDLK_LEFT) --in.focusStep;
+        else if (IsEnterKey(ev.key.keysym.sym)) in.enterDown = true;
         break;
       case SDL_KEYUP:
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.backUp = true;
+        if (IsEnterKey(ev.key.keysym.sym)) in.enterUp = true;
         ++in.otherEvents;
         break;
       case SDL_MOUSEWHEEL:
