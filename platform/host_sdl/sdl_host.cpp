@@ -89,10 +89,9 @@ void SdlHost::UpdateScreenSize() {
   }
   if (pixelW_ <= 0) pixelW_ = 1;
   if (pixelH_ <= 0) pixelH_ = 1;
-  // The banner's band beside the view, as shares of the view's height (the one
-  // camera's 6.4 units).
-  const float viewHeight = 2 * Camera{}.orthographicSize;
-  view_ = FitViewWithBands(pixelW_, pixelH_, {Camera::bandAbove / viewHeight, Camera::bandBelow / viewHeight});
+  // The banner's band beside the view, as shares of the view's height.
+  view_ = FitViewWithBands(pixelW_, pixelH_,
+                           {Camera::bandAbove / kViewWorldHeight, Camera::bandBelow / kViewWorldHeight});
   Camera::screenWidth = view_.width;
   Camera::screenHeight = view_.height;
   if (renderer_) renderer_->images().SetScreenSize(view_.width, view_.height);

@@ -19,6 +19,9 @@ ViewRect FitView(int windowWidth, int windowHeight, float aspect = 1.5f);
 
 // Room kept outside the view, above and below it, for a banner: each a share of
 // the view's height (a 0.6-unit banner over the 6.4-unit view: 0.09375).
+// The world's view, 6.4 units high (the one camera's orthographic half-height 3.2).
+inline constexpr float kViewWorldHeight = 6.4f;
+
 struct ViewBands {
   float top = 0, bottom = 0;
   bool operator==(const ViewBands&) const = default;

@@ -13,7 +13,7 @@ namespace {
 using ads_testing::AdsGame;
 
 TEST(BannerBand, TheViewKeepsRoomForTheBannerBesideIt) {
-  const ViewBands banner{0.6f / 6.4f, 0};
+  const ViewBands banner{0.6f / kViewWorldHeight, 0};
   struct Case {
     int w, h;
     ViewBands bands;
@@ -25,7 +25,7 @@ TEST(BannerBand, TheViewKeepsRoomForTheBannerBesideIt) {
       {1920, 1080, banner, {219, 93, 1481, 987}},  // wider: smaller still, centred
       {1440, 1200, banner, {0, 120, 1440, 960}},   // a tall window: the border band holds it
       {1440, 1020, banner, {21, 88, 1398, 932}},   // a band too shallow: room made
-      {1440, 960, {0, 0.6f / 6.4f}, {62, 0, 1316, 877}},  // a banner below the view
+      {1440, 960, {0, 0.6f / kViewWorldHeight}, {62, 0, 1316, 877}},  // a banner below the view
   };
   for (const Case& c : cases) {
     ViewRect v = FitViewWithBands(c.w, c.h, c.bands);
@@ -59,7 +59,7 @@ TEST(BannerBand, TheLoadedBannerIsDrawnOutsideTheView) {
   ASSERT_GT(Camera::bandAbove, 0.f);  // the banner asks for its band
   for (auto [w, h] : {std::pair{1440, 960}, std::pair{1440, 1200}, std::pair{2400, 1080}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    const ViewRect view = FitViewWithBands(w, h, {Camera::bandAbove / 6.4f, Camera::bandBelow / 6.4f});
+    const ViewRect view = FitViewWithBands(w, h, {Camera::bandAbove / kViewWorldHeight, Camera::bandBelow / kViewWorldHeight});
     Camera::screenWidth = view.width;
     Camera::screenHeight = view.height;
     DrawList list;
