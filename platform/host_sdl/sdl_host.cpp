@@ -150,10 +150,9 @@ void SdlHost::OpenWindowFitted(const HostConfig& config) {
   if (!window_) return;
   refitFrames_ = 60;  // a second at most; a desktop without frames never tells one
   RefitOnceFramed();
-  if (choice.fullscreen) {
-    NoteWindowedPlacement();
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
+  // Left fullscreen: it goes fullscreen once it has its windowed place, which
+  // it then comes back to.
+  fullscreenWhenPlaced_ = choice.fullscreen;
 }
 
 void SdlHost::RefitOnceFramed() {
@@ -165,16 +164,15 @@ void SdlHost::RefitOnceFramed() {
   if (!framed && refitFrames_ > 0) return;
   refitFrames_ = 0;  // framed now, or never
   const WindowChoice fit = PlaceWindow(usable_, saved_, b);
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_FULLSCREEN)) {
-    SDL_SetWindowFullscreen(window_, 0);  // placed while windowed, then fullscreen again
+  if (!fullscreen()) {
     SDL_SetWindowSize(window_, fit.inside.width, fit.inside.height);
     SDL_SetWindowPosition(window_, fit.inside.x, fit.inside.y);
-    NoteWindowedPlacement();
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return;
+    windowed_ = {fit.inside.width, fit.inside.height, fit.inside.x, fit.inside.y, false};
   }
-  SDL_SetWindowSize(window_, fit.inside.width, fit.inside.height);
-  SDL_SetWindowPosition(window_, fit.inside.x, fit.inside.y);
+  if (fullscreenWhenPlaced_) {
+    fullscreenWhenPlaced_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 void SdlHost::NoteWindowedPlacement() {

@@ -108,6 +108,7 @@ class SdlHost {
   int refitFrames_ = 0;
   std::vector<ScreenRect> usable_;
   WindowPlacement saved_;
+  bool fullscreenWhenPlaced_ = false;  // left fullscreen last time
   bool Unchanged(const DrawList& list) const;  // the same as the frame on show, nothing to redraw
   void Drawn(const DrawList& list);
   DrawList shown_;            // the frame on show
