@@ -148,6 +148,9 @@ int RunGame(const Options& opt, const char* argv0) {
     if (line.error) fields["error"] = true;
     e.trace.Emit("log", std::move(fields));
   };
+  // A run killed while it wrote a photo left its hidden temporary; its writer is gone.
+  if (int stale = RemoveStaleTemporaries(dataDir / "screenshots"))
+    Log("Screenshots: removed " + std::to_string(stale) + " unfinished picture file(s) a stopped run left");
 
   e.prefs.Open(dataDir / "prefs.json");
   e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);

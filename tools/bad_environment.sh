@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bad environments for the whole game process: no audio device, no sound library, a read-only data
 # folder, a full disk for screenshots, a missing scene at start, an unknown scene
-# name at start, a pipe in place of the preference file. Each must give one clear log line and the game must keep running
-# to its last frame (exit 0), or, for a scene missing at start, say so and exit 1.
+# name at start, a pipe in place of the preference file, a photo's temporary left by a
+# killed run. Each must give one clear log line and the game must keep running to its last frame (exit 0), or, for a scene missing at start, say so and exit 1.
 # (Missing and truncated asset files and unknown scenes from navigation are
 # GoogleTests: tests/monkey/bad_environment_test.cpp.)
 #   tools/bad_environment.sh            needs root for the tmpfs mounts; without
@@ -124,6 +124,15 @@ if ! "$kill_check" screenshots "$work/room/screenshots" >"$work/room.txt"; then
   failures=$((failures + 1)); echo "bad environment: FAIL screenshot_with_room: $(grep FAIL "$work/room.txt")"
 else
   echo "bad environment: ok   screenshot_whole: $(cat "$work/room.txt")"
+fi
+
+# A photo's temporary that a killed run left (its process gone): the next start removes it, one line.
+mkdir -p "$work/stale/screenshots"
+( exit 0 ) & gone=$!; wait $gone
+printf 'half a picture' >"$work/stale/screenshots/.screen_1920x1080_0.ppm.$gone-1.part"
+check stale_photo_temporary 0 "removed 1 unfinished picture" -- run --data-dir "$work/stale" --scene Demo --frames 2
+if ls -A "$work/stale/screenshots" | grep -q '\.part$'; then
+  failures=$((failures + 1)); echo "bad environment: FAIL stale_photo_temporary: the temporary is still there"
 fi
 
 echo "bad environment: $cases cases, $failures failures"

@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,15 @@ void RgbaToRgb(const uint8_t* __restrict rgba, uint8_t* __restrict rgb, int n) {
   std::memcpy(rgb + 3 * (n - 1), rgba + 4 * (n - 1), 3);
 }
 
+// The name after a taken one: the picture's number plus one ("screen_1920x1080_7.ppm"
+// -> "screen_1920x1080_8.ppm").
+fs::path NextNumber(const fs::path& taken) {
+  const std::string stem = taken.stem().string();
+  const size_t digits = stem.find_last_not_of("0123456789") + 1;
+  const long number = std::strtol(stem.c_str() + digits, nullptr, 10);
+  return taken.parent_path() / (stem.substr(0, digits) + std::to_string(number + 1) + taken.extension().string());
+}
+
 // The writing thread's work: encode if needed, then write the file atomically.
 void WriteScreenshot(ScreenshotJob& job) {
   if (job.scale) {
@@ -91,8 +101,11 @@ void WriteScreenshot(ScreenshotJob& job) {
   // take a few hundred milliseconds.
   std::error_code ec;
   fs::create_directories(fs::path(job.path).parent_path(), ec);
-  // Never over a picture already there, even one that came while this one was written.
-  job.ok = WriteNewFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
+  // Never over a picture already there, even one that came while this one was written
+  // (another game on the same folder): it takes the next free number then.
+  fs::path placed = job.path;
+  job.ok = WriteNewFileAtomically(&placed, NextNumber, {job.header, BytesOf(job.data)}, &job.error);
+  job.path = placed.string();
 }
 
 void Report(ScreenshotJob& job) {

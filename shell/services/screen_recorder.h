@@ -7,7 +7,8 @@
 // the same folder, renamed when complete); a failed write is logged as an error
 // and the game goes on. The result is reported on the main thread (the log is not
 // thread-safe), in the first frame after the writing thread has finished. A picture
-// never replaces a file already there, and a folder the scene gives is taken inside
+// never replaces a file already there (one that takes its name meanwhile, as another
+// game's photo may, sends it on to the next free number), and a folder the scene gives is taken inside
 // the data folder (a relative one below it); one that leads out is refused.
 #pragma once
 

@@ -213,6 +213,32 @@ TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
   EXPECT_EQ(Read(trace).find(R"("event":"sound_switched")"), std::string::npos);
 }
 
+// A run killed while it wrote a photo leaves the photo's hidden temporary; the next
+// start removes it (its writer is gone) and says so once. One of a writer still
+// running (this test's own process) stays.
+TEST_F(Desktop, AStartRemovesThePhotoTemporariesOfStoppedRuns) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const fs::path shots = dir / "data" / "screenshots";
+  fs::create_directories(shots);
+  const fs::path stale = shots / (".screen_1920x1080_3.ppm." + std::to_string(child) + "-1.part");
+  const fs::path live = shots / (".screen_1920x1080_4.ppm." + std::to_string(::getpid()) + "-1.part");
+  std::ofstream(stale) << "half a picture";
+  std::ofstream(live) << "being written";
+  const std::string trace = (dir / "t.jsonl").string();
+  auto r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  const std::string records = Read(trace);
+  const std::string line = "Screenshots: removed 1 unfinished picture file(s) a stopped run left";
+  EXPECT_NE(records.find(line), std::string::npos) << records.substr(0, 400);
+  r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
+  EXPECT_EQ(Read(trace).find("Screenshots: removed"), std::string::npos) << "nothing to say the next time";
+}
+
 // What a window's sound device really plays (SDL's disk driver records it): the menu
 // music, unless the run is muted or the game remembers the sound switched off.
 TEST_F(Desktop, AMutedWindowPlaysSilence) {
