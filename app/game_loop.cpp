@@ -203,6 +203,7 @@ int RunGame(const Options& opt, const char* argv0) {
   }
   sdl.renderer().images().FinishPrepared();
 
+  e.clock.fixedStep = opt.fixedStep;
   std::unique_ptr<AutoPlayer> player;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);
   Outputs files(e);
@@ -349,6 +350,7 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   }
 
+  e.FinishBackgroundWork();  // (a run that quit has done so before its "quit" record)
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;

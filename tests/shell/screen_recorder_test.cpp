@@ -397,6 +397,65 @@ INSTANTIATE_TEST_SUITE_P(Meetings, ScreenRecorderMeetingTest,
                                            MeetingCase{"ALaterName", {1}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Under --fixed-step the photo's records come on a frame that depends only on the
+// run: 30 frames after the press, however slow the disk (the game waits for the
+// writing thread then), and before "quit" when the run ends sooner; a run that
+// takes no care of time reports as soon as the file is there.
+struct ReportFrameCase {
+  const char* name;
+  bool fixedStep;
+  int writeMs;        // how long the writing thread takes
+  int quitAfter;      // frames after the press at which the run quits; 0: it goes on
+  long long frames;   // the report's frame after the press's; -1: whenever the disk is done
+};
+
+class ScreenRecorderReportFrameTest : public ScreenRecorderTest,
+                                      public ::testing::WithParamInterface<ReportFrameCase> {};
+
+TEST_P(ScreenRecorderReportFrameTest, TheRecordsComeOnTheFrameTheRunGives) {
+  const ReportFrameCase& c = GetParam();
+  d.e().clock.fixedStep = c.fixedStep;
+  recorder->format = ScreenRecorder::PNG;
+  auto encode = d.e().host.encodeImage;
+  d.e().host.encodeImage = [&c, encode](const std::vector<uint8_t>& rgba, int w, int h, const std::string& fmt, int q,
+                                        std::vector<uint8_t>* out) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.writeMs));
+    return encode(rgba, w, h, fmt, q, out);
+  };
+  recorder->takeScreenShot();
+  const long long pressed = d.e().clock.frameCount - 1;  // the frame that ran last (the trace's numbering)
+  if (c.quitAfter > 0) {
+    d.Step(c.quitAfter);
+    d.e().Quit();
+  } else {
+    WaitForReports(1);
+  }
+  // (The log's line is made in the same call as the record.)
+  ASSERT_EQ(Reports(), 1);
+  long long logged = -1;
+  for (auto& r : d.trace())
+    if (r["event"] == "file_written") logged = r["frame"].get<long long>();
+  ASSERT_GE(logged, 0) << "reported";
+  if (c.frames >= 0) {
+    EXPECT_EQ(logged - pressed, c.frames);
+  } else {
+    EXPECT_GT(logged, pressed);
+  }
+  if (c.quitAfter > 0) {
+    ASSERT_EQ(d.trace().back()["event"], "quit");
+    EXPECT_EQ(d.trace().back()["frame"], logged) << "reported before the last record";
+  }
+  d.e().clock.fixedStep = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ScreenRecorderReportFrameTest,
+    ::testing::Values(ReportFrameCase{"FixedStepFastDisk", true, 0, 0, 30},
+                      ReportFrameCase{"FixedStepSlowDisk", true, 300, 0, 30},
+                      ReportFrameCase{"FixedStepQuitsFirst", true, 300, 5, 5},
+                      ReportFrameCase{"RealTime", false, 20, 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The camera shows only when the dish is done, and may be pressed at once: the book
 // it opens is asked for when the level loads, not when the button appears.
 TEST(ScreenRecorderBook, TheBookIsAskedForWhenTheLevelLoadsWhileTheCameraIsHidden) {
