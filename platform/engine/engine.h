@@ -46,6 +46,11 @@ namespace ss {
 class Camera;
 class Behaviour;
 
+// Moments of game or real time closer than this are one: a duration a float holds
+// (1.f, 0.3f) and the frames that add up to it (60 or 18 steps of 1/60 s) meet
+// within it, far inside a frame. Timed steps end on the frame their time gives.
+constexpr double kTimeSlack = 1e-5;
+
 struct Clock {
   double time = 0;       // game time, seconds
   double realTime = 0;   // real time since start, seconds
