@@ -49,6 +49,7 @@ TEST(WholeGame, AFreshFirstRunPlaysEveryRecipeInMapOrder) {
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(d->e().prefs.GetInt("Level" + std::to_string(k)), 1) << k;
     EXPECT_EQ(d->e().prefs.GetInt("FirstTimeGamePlay"), 1);
     EXPECT_EQ(d->e().prefs.GetInt("isOpenningScenePlayed"), 1);
+    d->e().FinishBackgroundWork();  // the last photo, taken moments ago, is on the disk
     EXPECT_GE(std::distance(std::filesystem::directory_iterator(data.path / "screenshots"),
                             std::filesystem::directory_iterator()),
               6);  // a photo after each recipe
