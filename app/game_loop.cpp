@@ -158,6 +158,9 @@ int RunGame(const Options& opt, const char* argv0) {
     if (line.error) fields["error"] = true;
     e.trace.Emit("log", std::move(fields));
   };
+  // A run killed while it wrote a photo left its hidden temporary; its writer is gone.
+  if (int stale = RemoveStaleTemporaries(dataDir / "screenshots"))
+    Log("Screenshots: removed " + std::to_string(stale) + " unfinished picture file(s) a stopped run left");
 
   e.prefs.Open(dataDir / "prefs.json");
   e.settings.Open(dataDir / Settings::kFileName);
@@ -223,6 +226,7 @@ int RunGame(const Options& opt, const char* argv0) {
   }
   sdl.renderer().images().FinishPrepared();
 
+  e.clock.fixedStep = opt.fixedStep;
   std::unique_ptr<AutoPlayer> player;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);
   Outputs files(e);
@@ -371,6 +375,7 @@ int RunGame(const Options& opt, const char* argv0) {
   }
 
   if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
+  e.FinishBackgroundWork();  // (a run that quit has done so before its "quit" record)
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Bad environments for the whole game process: no audio device, no sound library, a read-only data
 # folder, a full disk for screenshots, a missing scene at start, an unknown scene
-# name at start, a pipe in place of the preference file; broken walkthroughs (nested too deep, a
+# name at start, a pipe in place of the preference file, a photo's temporary left by a killed run;
+# broken walkthroughs (nested too deep, a
 # step of two kinds, rounds that play nothing, a pipe) and broken asset files (a 3 GB sprite, an
 # empty or damaged font, a WAV without samples, a scene without objects). Each must give one clear
 # log line and the game must keep running to its last frame (exit 0), or, for a start scene that
@@ -216,6 +217,15 @@ cp "$scene" "$work/Demo.json"
 python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d.pop("objects"); json.dump(d, open(sys.argv[1], "w"))' "$scene"
 check scene_without_objects 1 'Demo\.json: objects: missing' -- "${agame[@]}" --scene Demo --frames 60
 cp "$work/Demo.json" "$scene"
+
+# A photo's temporary that a killed run left (its process gone): the next start removes it, one line.
+mkdir -p "$work/stale/screenshots"
+( exit 0 ) & gone=$!; wait $gone
+printf 'half a picture' >"$work/stale/screenshots/.screen_1920x1080_0.ppm.$gone-1.part"
+check stale_photo_temporary 0 "removed 1 unfinished picture" -- run --data-dir "$work/stale" --scene Demo --frames 2
+if ls -A "$work/stale/screenshots" | grep -q '\.part$'; then
+  failures=$((failures + 1)); echo "bad environment: FAIL stale_photo_temporary: the temporary is still there"
+fi
 
 echo "bad environment: $cases cases, $failures failures"
 [[ $failures -eq 0 ]]

@@ -6,7 +6,8 @@
 # exits 1 when any trace differs (the traces stay in $OUT, default /tmp/traces).
 # Left out of the comparison: real time; the data folder and the source tree in
 # paths; and the frame, game time and place in the sequence of a screenshot's
-# "written" records, which come from the writing thread whenever the disk is done; and
+# "written" records, which older builds gave whenever the disk was done (newer ones
+# give them on a fixed frame under --fixed-step); and
 # a stop of the loop while no loop sounds (older builds traced it with an empty clip,
 # newer ones do not: it does nothing either way).
 # Both runs also dump the whole scene state (every object, every script field)

@@ -198,8 +198,15 @@ Camera* Engine::mainCamera() const {
 }
 
 void Engine::Quit() {
-  if (!quit_) trace.Emit("quit");
+  if (!quit_) {
+    FinishBackgroundWork();
+    trace.Emit("quit");
+  }
   quit_ = true;
+}
+
+void Engine::FinishBackgroundWork() {
+  for (auto& finish : finishers_) finish();
 }
 
 void Engine::Reset() {

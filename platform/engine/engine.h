@@ -47,6 +47,11 @@ namespace ss {
 class Camera;
 class Behaviour;
 
+// Moments of game or real time closer than this are one: a duration a float holds
+// (1.f, 0.3f) and the frames that add up to it (60 or 18 steps of 1/60 s) meet
+// within it, far inside a frame. Timed steps end on the frame their time gives.
+constexpr double kTimeSlack = 1e-5;
+
 struct Clock {
   double time = 0;       // game time, seconds
   double realTime = 0;   // real time since start, seconds
@@ -54,6 +59,9 @@ struct Clock {
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   long long frameCount = 0;
+  // Every frame exactly 1/60 s (--fixed-step): what happens then depends only on the
+  // run, never on how fast the machine or its disk is.
+  bool fixedStep = false;
 };
 
 enum class LoadMode { Single, Additive };
@@ -132,6 +140,12 @@ class Engine {
 
   void Quit();
   bool quitRequested() const { return quit_; }
+  // Work on other threads that must be done, and reported, before a run's last record
+  // (a photo still being written): a service adds its finish once; Quit runs them all
+  // before it records "quit", and the host runs them at the end of a run that stopped
+  // otherwise. The list outlives Reset.
+  void AddFinisher(std::function<void()> finish) { finishers_.push_back(std::move(finish)); }
+  void FinishBackgroundWork();
   // Hooks for the host.
   std::function<void(const std::string& url)> openUrl;
   // Fullscreen on or off (the settings panel); none headless and in plain tests.
@@ -163,6 +177,7 @@ class Engine {
   bool quit_ = false;
   int pauseReasons_ = 0;
   bool muted_ = false;
+  std::vector<std::function<void()>> finishers_;
   Ref<Component> pressedButton_;
   std::vector<Behaviour*> scratch_;
 };

@@ -18,6 +18,9 @@
 namespace ss {
 namespace {
 
+// Names passed over, at most, when they are taken one after the other.
+constexpr int kMaxTakenNames = 1000;
+
 std::string Reason(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -37,25 +40,40 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string TemporaryPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
 
-// Temporaries of this target that a run killed while writing left behind: their
-// writer is gone, so nobody will rename them any more.
-void RemoveLeftovers(const std::filesystem::path& target) {
-  const std::string prefix = TemporaryPrefix(target);
-  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+// Whether `name` is a temporary of ours (".<target>.<pid>-<n>.part", with the given
+// start; empty: any target) whose writer is no longer running, so that nobody will
+// rename it any more. Another process that has the number since is taken as the writer.
+bool StaleTemporary(const std::string& name, const std::string& prefix) {
+  if (name.size() <= 6 || name[0] != '.' || name.compare(name.size() - 5, 5, ".part") != 0) return false;
+  if (!prefix.empty() && (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0))
+    return false;
+  // "<pid>-<n>": after the last dot before ".part" (a target's name may hold dots).
+  const std::string stem = name.substr(0, name.size() - 5);
+  const size_t dot = stem.rfind('.');
+  if (dot == std::string::npos || dot <= 1 || (!prefix.empty() && dot + 1 != prefix.size())) return false;
+  const std::string tag = stem.substr(dot + 1);
+  const size_t dash = tag.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == tag.size() || tag.find('-', dash + 1) != std::string::npos ||
+      tag.find_first_not_of("0123456789-") != std::string::npos)
+    return false;
+  const long pid = std::strtol(tag.substr(0, dash).c_str(), nullptr, 10);
+  return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int RemoveStale(const std::filesystem::path& folder, const std::string& prefix) {
+  int removed = 0;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - 5, 5, ".part") != 0)
-      continue;
-    const std::string tag = name.substr(prefix.size(), name.size() - prefix.size() - 5);  // "<pid>-<n>"
-    size_t dash = tag.find('-');
-    if (dash == 0 || dash == std::string::npos || tag.find_first_not_of("0123456789-") != std::string::npos) continue;
-    long pid = std::strtol(tag.substr(0, dash).c_str(), nullptr, 10);
-    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (!StaleTemporary(it->path().filename().string(), prefix)) continue;
     std::error_code rm;
-    std::filesystem::remove(it->path(), rm);
+    removed += std::filesystem::remove(it->path(), rm) ? 1 : 0;  // a link goes, not what it names
   }
+  return removed;
+}
+
+// Temporaries of this target that a run killed while writing left behind.
+void RemoveLeftovers(const std::filesystem::path& target) {
+  RemoveStale(target.parent_path().empty() ? "." : target.parent_path(), TemporaryPrefix(target));
 }
 
 // Opens a new temporary beside the target; a name left by an earlier run is passed over.
@@ -108,7 +126,8 @@ bool FlushInPlace(const std::filesystem::path& target, int fd, DiskFlusher::Flus
 }
 
 bool Write(const std::filesystem::path& target, std::initializer_list<std::string_view> parts, bool replace,
-           DiskFlusher* flushLater, std::string* error) {
+           DiskFlusher* flushLater, std::string* error, const NextName* next = nullptr,
+           std::filesystem::path* placed = nullptr) {
   if (target.filename().empty()) {
     *error = "not a file name";
     return false;
@@ -142,21 +161,29 @@ bool Write(const std::filesystem::path& target, std::initializer_list<std::strin
     *error = Reason("cannot replace it", errno);
     ok = false;
   }
-  if (ok && !replace && !RenameWithoutReplacing(temp, target)) {
-    *error = Reason("cannot put it in place", errno);
-    ok = false;
+  std::filesystem::path name = target;
+  if (ok && !replace) {
+    for (int taken = 0; !RenameWithoutReplacing(temp, name); ++taken) {
+      if (errno != EEXIST || !next || taken >= kMaxTakenNames) {
+        *error = Reason("cannot put it in place", errno);
+        ok = false;
+        break;
+      }
+      name = (*next)(name);  // another writer came first: the next free name
+    }
   }
   if (!ok) {
     if (flushLater) ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
-  RemoveLeftovers(target);
+  if (placed) *placed = name;
+  RemoveLeftovers(name);
   if (flushLater) {
-    flushLater->Add(target, fd);
+    flushLater->Add(name, fd);
     return true;
   }
-  return FlushFolder(target, ::fsync, error);
+  return FlushFolder(name, ::fsync, error);
 }
 
 }  // namespace
@@ -235,6 +262,17 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::initializer_l
 bool WriteNewFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
                             std::string* error) {
   return Write(target, parts, false, nullptr, error);
+}
+
+bool WriteNewFileAtomically(std::filesystem::path* target, const NextName& next,
+                            std::initializer_list<std::string_view> parts, std::string* error) {
+  return Write(*target, parts, false, nullptr, error, &next, target);
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(folder, ec).type() != std::filesystem::file_type::directory) return 0;
+  return RemoveStale(folder, "");
 }
 
 }  // namespace ss

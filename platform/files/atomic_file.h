@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -92,6 +93,20 @@ inline bool WriteFileAtomically(const std::filesystem::path& target, std::string
 // the write fails with "cannot put it in place: File exists".
 bool WriteNewFileAtomically(const std::filesystem::path& target, std::initializer_list<std::string_view> parts,
                             std::string* error);
+
+// The same, for a numbered file: when the name is taken (a file there already, or one
+// another writer put there meanwhile), the complete temporary goes in place under the
+// next name `next` gives instead (up to a thousand names), so two writers that meet on
+// one name both keep their file. *target is then the name it took.
+using NextName = std::function<std::filesystem::path(const std::filesystem::path& taken)>;
+bool WriteNewFileAtomically(std::filesystem::path* target, const NextName& next,
+                            std::initializer_list<std::string_view> parts, std::string* error);
+
+// Removes the temporaries in `folder` (not below it) whose writer is no longer
+// running: a write cut short by a kill leaves its hidden ".part" file, which no
+// later write of another name would clear. A folder that is a link is left alone.
+// Returns how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 inline std::string_view BytesOf(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

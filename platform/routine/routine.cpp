@@ -61,8 +61,8 @@ void RoutineScheduler::ResumeDue(double gameTime, double realTime, long long fra
     if (p.waitFrame >= frameNow) continue;
     bool due = true;
     switch (p.wait.kind) {
-      case RoutineWait::GameTime: due = gameTime >= p.wait.until - 1e-9; break;
-      case RoutineWait::RealTime: due = realTime >= p.wait.until - 1e-9; break;
+      case RoutineWait::GameTime: due = gameTime >= p.wait.until - kTimeSlack; break;
+      case RoutineWait::RealTime: due = realTime >= p.wait.until - kTimeSlack; break;
       case RoutineWait::Frames: due = static_cast<double>(frameNow) >= p.wait.until; break;
       case RoutineWait::None: break;
     }

@@ -116,9 +116,10 @@ void TweenEngine::Advance(float dt) {
     }
     if (t.paused) continue;
     t.elapsed += dt;
-    if (t.elapsed < t.delay) continue;
+    if (t.elapsed < t.delay - kTimeSlack) continue;
     if (!t.started) Begin(t);
-    float p = t.duration > 0 ? std::min(1.f, (t.elapsed - t.delay) / t.duration) : 1.f;
+    const double run = std::max(0.0, t.elapsed - t.delay);
+    float p = t.duration > 0 && run < t.duration - kTimeSlack ? static_cast<float>(run / t.duration) : 1.f;
     Apply(t, p);
     if (p < 1.f) continue;
     ++t.played;

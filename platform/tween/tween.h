@@ -3,7 +3,9 @@
 //   MoveTo(bowl, {0, 1, 0}, 1.f).WithDelay(0.5f).WithEase(Ease::OutBack).WhenDone([] { ... });
 //
 // Rules kept here (the levels rely on every one of them):
-// - a tween starts after its delay and reads its start value at that moment;
+// - a tween starts after its delay and reads its start value at that moment; a tween
+//   of d seconds ends on the frame at which its time covers d (under --fixed-step,
+//   frame round(d * 60) of its play);
 // - out-quadratic easing unless WithEase says otherwise;
 // - WithLoops(n): n plays in total, -1 forever; each play restarts from the start value;
 // - WhenDone runs once after the last play, never for a forever loop, never while paused;
@@ -51,7 +53,9 @@ struct Tween {
   int loops = 1;
   int played = 0;
   std::function<void()> whenDone;
-  float elapsed = 0;
+  // Time since the play began, delay included. Summed in double: 60 single-precision
+  // steps of 1/60 s fall short of 1 s, and a tween would end a frame late.
+  double elapsed = 0;
   bool started = false;
   bool paused = false;
   bool finished = false;

@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,15 @@ void RgbaToRgb(const uint8_t* __restrict rgba, uint8_t* __restrict rgb, int n) {
   std::memcpy(rgb + 3 * (n - 1), rgba + 4 * (n - 1), 3);
 }
 
+// The name after a taken one: the picture's number plus one ("screen_1920x1080_7.ppm"
+// -> "screen_1920x1080_8.ppm").
+fs::path NextNumber(const fs::path& taken) {
+  const std::string stem = taken.stem().string();
+  const size_t digits = stem.find_last_not_of("0123456789") + 1;
+  const long number = std::strtol(stem.c_str() + digits, nullptr, 10);
+  return taken.parent_path() / (stem.substr(0, digits) + std::to_string(number + 1) + taken.extension().string());
+}
+
 // The writing thread's work: encode if needed, then write the file atomically.
 void WriteScreenshot(ScreenshotJob& job) {
   if (job.scale) {
@@ -91,8 +101,11 @@ void WriteScreenshot(ScreenshotJob& job) {
   // take a few hundred milliseconds.
   std::error_code ec;
   fs::create_directories(fs::path(job.path).parent_path(), ec);
-  // Never over a picture already there, even one that came while this one was written.
-  job.ok = WriteNewFileAtomically(job.path, {job.header, BytesOf(job.data)}, &job.error);
+  // Never over a picture already there, even one that came while this one was written
+  // (another game on the same folder): it takes the next free number then.
+  fs::path placed = job.path;
+  job.ok = WriteNewFileAtomically(&placed, NextNumber, {job.header, BytesOf(job.data)}, &job.error);
+  job.path = placed.string();
 }
 
 void Report(ScreenshotJob& job) {
@@ -106,10 +119,21 @@ void Report(ScreenshotJob& job) {
   }
 }
 
+// Frames after the press at which a run of fixed steps reports its photo, the
+// writing thread waited for then (it is done long before in a window).
+constexpr int kFixedStepReportFrames = 30;
+
 // Waits on the main thread for the writing thread, then reports. Owns no
-// component, so the report comes even when the scene has gone meanwhile.
+// component, so the report comes even when the scene has gone meanwhile. A run of
+// fixed steps reports on a frame that depends only on the run, so that the same run
+// gives the same trace whatever the disk; otherwise as soon as the file is there.
 Routine ReportWhenWritten(std::shared_ptr<ScreenshotJob> job) {
-  while (!job->done.load(std::memory_order_acquire)) co_await WaitFrames(1);
+  if (engine().clock.fixedStep) {
+    co_await WaitFrames(kFixedStepReportFrames);
+    job->done.wait(false, std::memory_order_acquire);
+  } else {
+    while (!job->done.load(std::memory_order_acquire)) co_await WaitFrames(1);
+  }
   Report(*job);
 }
 
@@ -122,30 +146,34 @@ class Writers {
     static Writers writers;
     return writers;
   }
-  ~Writers() {
+  Writers() { engine().AddFinisher([this] { FinishAll(); }); }
+  ~Writers() { FinishAll(); }
+  // Every file written and reported, in the order of the presses (before the run
+  // ends: its last photo is in the trace too).
+  void FinishAll() {
     for (auto& w : running_) {
-      w.thread.join();
+      if (w.thread.joinable()) w.thread.join();
       Report(*w.job);
     }
+    running_.clear();
   }
   void Start(std::shared_ptr<ScreenshotJob> job) {
-    // Threads that are done only have to be joined.
+    // Threads that are done only have to be joined; their jobs are kept until reported.
     for (auto it = running_.begin(); it != running_.end();) {
-      if (!it->job->done.load(std::memory_order_acquire)) {
-        ++it;
-        continue;
-      }
-      it->thread.join();
-      it = running_.erase(it);
+      if (it->job->done.load(std::memory_order_acquire) && it->thread.joinable()) it->thread.join();
+      if (!it->thread.joinable() && it->job->reported) it = running_.erase(it);
+      else ++it;
     }
     auto work = [job] {
       WriteScreenshot(*job);
       job->done.store(true, std::memory_order_release);
+      job->done.notify_all();
     };
     try {
       running_.push_back({std::thread(work), job});
     } catch (const std::system_error&) {
       work();  // no thread to be had: write now rather than lose the picture
+      running_.push_back({std::thread(), job});
     }
     StartRoutine(nullptr, ReportWhenWritten(std::move(job)));
   }

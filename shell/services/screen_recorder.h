@@ -6,9 +6,13 @@
 // Files never appear half-written (platform/files/atomic_file.h: a hidden temporary in
 // the same folder, renamed when complete); a failed write is logged as an error
 // and the game goes on. The result is reported on the main thread (the log is not
-// thread-safe), in the first frame after the writing thread has finished. A picture
-// never replaces a file already there, and a folder the scene gives is taken inside
-// the data folder (a relative one below it); one that leads out is refused.
+// thread-safe): in the first frame after the writing thread has finished, or, in a
+// run of fixed steps, 30 frames after the press (waiting for the thread then), so
+// that the same run gives the same trace; every write is reported before the game
+// quits. A picture never replaces a file already there (one that takes its name
+// meanwhile, as another game's photo may, sends it on to the next free number), and a
+// folder the scene gives is taken inside the data folder (a relative one below it);
+// one that leads out is refused.
 #pragma once
 
 #include <cstdint>

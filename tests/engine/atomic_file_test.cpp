@@ -205,6 +205,82 @@ TEST_F(AtomicFileTest, ANewFileNeverReplacesWhatIsThere) {
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
+// A numbered file whose name is taken (before the write or while it runs, as
+// another writer's picture would be) goes in place under the next free name;
+// whatever was there is kept. Past a thousand taken names it gives up.
+TEST_F(AtomicFileTest, ANumberedFileTakesTheNextFreeName) {
+  auto next = [](const fs::path& taken) {
+    const std::string stem = taken.stem().string();
+    return taken.parent_path() / ("shot_" + std::to_string(std::stoi(stem.substr(5)) + 1) + ".ppm");
+  };
+  Write(dir / "shot_0.ppm", "old");
+  fs::create_directories(dir / "shot_1.ppm");
+  fs::create_symlink(dir / "elsewhere", dir / "shot_2.ppm");
+  fs::path target = dir / "shot_0.ppm";
+  std::string err;
+  ASSERT_TRUE(WriteNewFileAtomically(&target, next, {"P6\n", "pixels"}, &err)) << err;
+  EXPECT_EQ(target, dir / "shot_3.ppm");
+  EXPECT_EQ(Read(target), "P6\npixels");
+  EXPECT_EQ(Read(dir / "shot_0.ppm"), "old");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"shot_0.ppm", "shot_1.ppm", "shot_2.ppm", "shot_3.ppm"}));
+  // A name that appears while the bytes are written: the first free one after it.
+  fs::path meanwhile = dir / "shot_4.ppm";
+  auto appears = [&](const fs::path& taken) {
+    Write(dir / "shot_5.ppm", "another writer's");
+    return next(taken);
+  };
+  Write(meanwhile, "there first");
+  ASSERT_TRUE(WriteNewFileAtomically(&meanwhile, appears, {"mine"}, &err)) << err;
+  EXPECT_EQ(meanwhile, dir / "shot_6.ppm");
+  EXPECT_EQ(Read(dir / "shot_5.ppm"), "another writer's");
+  EXPECT_EQ(Read(meanwhile), "mine");
+  // Every name taken: one reason, nothing left behind.
+  const auto before = Listing();
+  fs::path always = dir / "shot_0.ppm";
+  EXPECT_FALSE(WriteNewFileAtomically(&always, [&](const fs::path&) { return dir / "shot_0.ppm"; }, {"x"}, &err));
+  EXPECT_EQ(err, "cannot put it in place: File exists");
+  EXPECT_EQ(Listing(), before);
+}
+
+// At the start of a run the temporaries that killed writers left in a folder go,
+// whatever file they were for; one of a running process (this one, or any other)
+// stays, as do names that only look alike, and a folder that is a link is not
+// looked into.
+TEST_F(AtomicFileTest, StaleTemporariesOfAnyFileGoAndLiveOnesStay) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), mine = std::to_string(getpid());
+  const fs::path shots = dir / "screenshots";
+  fs::create_directories(shots);
+  struct Name {
+    std::string name;
+    bool stays;
+  } names[] = {
+      {".screen_1920x1080_4.ppm." + dead + "-1.part", false},  // a photo cut short
+      {".screen_1920x1080_9.png." + dead + "-12.part", false},
+      {".prefs.json." + dead + "-3.part", false},
+      {".screen_1920x1080_5.ppm." + mine + "-2.part", true},  // being written now
+      {".screen_1920x1080_6.ppm.1-2.part", true},             // a running process's (init)
+      {"screen_1920x1080_7.ppm", true},
+      {".screen_1920x1080_8.ppm.part", true},
+      {".screen_1920x1080_8.ppm." + dead + ".part", true},
+      {".screen_1920x1080_8.ppm." + dead + "-x.part", true},
+      {"." + dead + "-1.part", true},
+  };
+  for (const Name& n : names) Write(shots / n.name, "bytes");
+  fs::create_symlink(shots, dir / "linked");
+  EXPECT_EQ(RemoveStaleTemporaries(dir / "linked"), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(shots), 3);
+  std::set<std::string> left;
+  for (const Name& n : names)
+    if (n.stays) left.insert("screenshots/" + n.name);
+  left.insert("screenshots");  // (the link lists as the folder it names)
+  EXPECT_EQ(Listing(), left);
+  EXPECT_EQ(RemoveStaleTemporaries(dir / "no-such-folder"), 0);
+}
+
 // Links planted at the names the temporaries will take (the names can be guessed:
 // the writer's process number and a count) are never followed: in a fresh process,
 // whose count starts again, the first names point at a file outside and at a name

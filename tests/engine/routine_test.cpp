@@ -1,5 +1,7 @@
 // Timed routines: game-time and real-time waits, always resumed in a later frame,
 // and dropped with the object that owns them.
+#include <cmath>
+
 #include "platform/routine/routine.h"
 #include "test_scripts.h"
 
@@ -61,6 +63,25 @@ TEST_F(RoutineTest, GameTimeWaitStopsWithTheClockRealTimeWaitDoesNot) {
   EXPECT_NEAR(static_cast<double>(resumed[0] - now), 30, 1);
   EXPECT_TRUE(freed);
   EXPECT_EQ(engine().routines.count(), 0u);
+}
+
+// A wait of d seconds, game time or real time, ends on its frame round(d * 60), also
+// where the float that holds d lies a hair above the frames that add up to it
+// (4.0166667 s, 241 frames; 8.0333333 s, 482), and at any time of the run.
+TEST_F(RoutineTest, AWaitOfDSecondsEndsOnFrameRoundDTimesSixty) {
+  Component* owner = Owner();
+  d.Step(37);  // not at the start of the run
+  for (float seconds : {0.05f, 0.3f, 1.f, 2.5f, 4.0166667f, 8.0333333f}) {
+    for (bool realTime : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << seconds << " s of " << (realTime ? "real" : "game") << " time");
+      resumed.clear();
+      const long long from = engine().clock.frameCount;
+      StartRoutine(owner, WaitThenMark(seconds, realTime, &resumed, &freed));
+      d.Step(static_cast<int>(std::lround(seconds * 60)) + 2);
+      ASSERT_EQ(resumed.size(), 1u);
+      EXPECT_EQ(resumed[0] - from, std::lround(seconds * 60));
+    }
+  }
 }
 
 TEST_F(RoutineTest, WaitsCountTheirOwnClock) {

@@ -204,6 +204,45 @@ TEST_F(TweenTest, WhenDoneRunsOnceAfterTheLastPlay) {
   }
 }
 
+// Tweens run on game time, a frame being 1/60 s under --fixed-step: a tween of d
+// seconds ends (writes its end, runs WhenDone) on its frame round(d * 60), after
+// its delay, in every play; a chain of tweens takes the sum of its links. Summed in
+// single precision, 60 steps of 1/60 s fall short of 1 s and such tweens took a
+// frame more (61 for 1 s, 121 for 2 s, 302 for a 5 s chain).
+TEST_F(TweenTest, ATweenOfDSecondsEndsOnFrameRoundDTimesSixty) {
+  struct Case {
+    float duration, delay;
+    int loops;
+  } cases[] = {{0.05f, 0, 1}, {0.25f, 0, 1}, {0.3f, 0, 1}, {0.5f, 0, 1}, {0.75f, 0, 1}, {0.8f, 0, 1},
+               {1.f, 0, 1},   {1.6f, 0, 1},  {2.f, 0, 1},  {2.5f, 0, 1}, {5.f, 0, 1},   {10.f, 0, 1},
+               {1.f, 0.5f, 1}, {0.7f, 1.2f, 1}, {0.75f, 0, 4}, {1.f, 0.25f, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.duration << " s after " << c.delay << " s, " << c.loops << " plays");
+    SceneObject* o = Make("Item");
+    int frames = 0, doneOn = -1;
+    MoveTo(o, {1, 0, 0}, c.duration).WithDelay(c.delay).WithLoops(c.loops).WhenDone([&] { doneOn = frames; });
+    while (doneOn < 0 && frames < 2000) {
+      ++frames;  // (WhenDone runs within the frame's step)
+      d.Step();
+    }
+    EXPECT_EQ(doneOn, std::lround((c.delay + c.duration * c.loops) * 60));
+    EXPECT_EQ(o->position(), Vec3(1, 0, 0));
+    engine().world.Destroy(o);
+    d.Step();
+  }
+  // A chain, as the levels write theirs: 1 s, then 2 s, then 2 s.
+  SceneObject* o = Make("Chain");
+  int frames = 0, doneOn = -1;
+  MoveTo(o, {1, 0, 0}, 1.f).WhenDone([&] {
+    MoveTo(o, {2, 0, 0}, 2.f).WhenDone([&] { MoveTo(o, {3, 0, 0}, 2.f).WhenDone([&] { doneOn = frames; }); });
+  });
+  while (doneOn < 0 && frames < 2000) {
+    ++frames;
+    d.Step();
+  }
+  EXPECT_EQ(doneOn, 300);
+}
+
 TEST_F(TweenTest, WhenDoneWaitsWhilePausedAndRestartPlaysAgain) {
   SceneObject* o = Make("Item", {0, 0, 0});
   int done = 0;

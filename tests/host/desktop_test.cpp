@@ -213,6 +213,61 @@ TEST_F(Desktop, SoundStartsOffWithMuteOrWhenTheGameRemembersIt) {
   EXPECT_EQ(Read(trace).find(R"("event":"sound_switched")"), std::string::npos);
 }
 
+// The same run gives the same trace, byte for byte, photos included: the whole game
+// played twice from a fresh data folder (at the same place, since paths are in the
+// trace), every photo in it, the last one too.
+TEST_F(Desktop, TwoIdenticalAutoplaysGiveTheSameTraceWithEveryPhoto) {
+  const fs::path data = dir / "data";
+  std::string traces[2];
+  for (std::string& trace : traces) {
+    fs::remove_all(data);
+    const fs::path file = dir / "t.jsonl";
+    auto r = Game("--autoplay --trace '" + file.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    trace = Read(file);
+  }
+  EXPECT_TRUE(traces[0] == traces[1]) << "the traces differ";
+  size_t photos = 0, reported = 0, written = 0;
+  for (auto& e : fs::directory_iterator(data / "screenshots")) photos += e.path().extension() == ".ppm";
+  std::istringstream lines(traces[1]);
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    reported += line.find(R"("text":"Wrote screenshot )") != std::string::npos;
+    written += line.find(R"("event":"file_written")") != std::string::npos && line.find("/screenshots/") != std::string::npos;
+    last = line;
+  }
+  EXPECT_EQ(photos, 6u) << "one photo a recipe";
+  EXPECT_EQ(reported, photos);
+  EXPECT_EQ(written, photos);
+  EXPECT_NE(last.find(R"("event":"quit")"), std::string::npos) << last;
+}
+
+// A run killed while it wrote a photo leaves the photo's hidden temporary; the next
+// start removes it (its writer is gone) and says so once. One of a writer still
+// running (this test's own process) stays.
+TEST_F(Desktop, AStartRemovesThePhotoTemporariesOfStoppedRuns) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const fs::path shots = dir / "data" / "screenshots";
+  fs::create_directories(shots);
+  const fs::path stale = shots / (".screen_1920x1080_3.ppm." + std::to_string(child) + "-1.part");
+  const fs::path live = shots / (".screen_1920x1080_4.ppm." + std::to_string(::getpid()) + "-1.part");
+  std::ofstream(stale) << "half a picture";
+  std::ofstream(live) << "being written";
+  const std::string trace = (dir / "t.jsonl").string();
+  auto r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  const std::string records = Read(trace);
+  const std::string line = "Screenshots: removed 1 unfinished picture file(s) a stopped run left";
+  EXPECT_NE(records.find(line), std::string::npos) << records.substr(0, 400);
+  r = Game("--scene Demo --frames 2 --trace '" + trace + "'");
+  EXPECT_EQ(Read(trace).find("Screenshots: removed"), std::string::npos) << "nothing to say the next time";
+}
+
 // What a window's sound device really plays (SDL's disk driver records it): the menu
 // music, unless the run is muted or the game remembers the sound switched off.
 TEST_F(Desktop, AMutedWindowPlaysSilence) {

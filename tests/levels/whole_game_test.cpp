@@ -51,17 +51,7 @@ TEST(WholeGame, AFreshFirstRunPlaysEveryRecipeInMapOrder) {
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(d->e().prefs.GetInt("Level" + std::to_string(k)), 1) << k;
     EXPECT_EQ(d->e().prefs.GetInt("FirstTimeGamePlay"), 1);
     EXPECT_EQ(d->e().prefs.GetInt("isOpenningScenePlayed"), 1);
-    // A photo after each recipe. The last one is written on its own thread, perhaps
-    // still at work when the play ends: the game goes on until it reports it.
-    auto written = [] {
-      return std::count_if(Logs().lines().begin(), Logs().lines().end(),
-                           [](const auto& line) { return line.text.rfind("Wrote screenshot ", 0) == 0; });
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (written() < 6 && std::chrono::steady_clock::now() < deadline) {
-      d->e().Frame(FrameInput{}, GameDriver::kStep, GameDriver::kStep);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    d->e().FinishBackgroundWork();  // the last photo, taken moments ago, is on the disk
     EXPECT_GE(std::distance(std::filesystem::directory_iterator(data.path / "screenshots"),
                             std::filesystem::directory_iterator()),
               6);

@@ -327,63 +327,134 @@ TEST_F(ScreenRecorderTest, ThePhotoBouncesAboveTheSceneAndTheBookComesUp) {
   WaitForReports(1);
 }
 
-// A folder that cannot be made, or a final name taken by another file while the
-// picture is being written (the temporary is complete and is not put over it).
-enum class WriteFault { FolderCannotBeMade, NameTakenWhileWriting };
-
-class ScreenRecorderWriteFaultTest : public ScreenRecorderTest, public ::testing::WithParamInterface<WriteFault> {};
-
-TEST_P(ScreenRecorderWriteFaultTest, IsReportedAndLeavesNothingBehind) {
-  fs::path folder;
-  if (GetParam() == WriteFault::FolderCannotBeMade) {
-    Touch(d.dataDir() / "not_a_folder");
-    folder = d.dataDir() / "not_a_folder" / "shots";
-  } else {
-    folder = d.dataDir() / "taken";
-    fs::create_directories(folder);
-    recorder->format = ScreenRecorder::PNG;
-    auto encode = d.e().host.encodeImage;
-    d.e().host.encodeImage = [folder, encode](const std::vector<uint8_t>& rgba, int w, int h, const std::string& fmt,
-                                              int q, std::vector<uint8_t>* out) {
-      Touch(folder / "screen_1920x1080_0.png");  // someone else's picture, just now
-      return encode(rgba, w, h, fmt, q, out);
-    };
-  }
-  const bool png = GetParam() == WriteFault::NameTakenWhileWriting;
-  std::vector<std::string> before = Listing(folder);
-  if (png) before.push_back("screen_1920x1080_0.png");
+// A folder that cannot be made: reported, nothing left behind, and the game goes on.
+TEST_F(ScreenRecorderTest, AFolderThatCannotBeMadeIsReportedAndLeavesNothingBehind) {
+  Touch(d.dataDir() / "not_a_folder");
+  const fs::path folder = d.dataDir() / "not_a_folder" / "shots";
   recorder->folder = folder.string();
   PressCamera();
   WaitForReports(1);
-  const std::string path = folder.string() + (png ? "/screen_1920x1080_0.png" : "/screen_1920x1080_0.ppm");
+  const std::string path = folder.string() + "/screen_1920x1080_0.ppm";
   EXPECT_EQ(d.errorCount(), 1u);
   EXPECT_TRUE(std::any_of(Logs().lines().begin(), Logs().lines().end(), [&](const LogLine& l) {
     return l.error && l.text.rfind("Could not write screenshot " + path + ": ", 0) == 0;
   }));
-  EXPECT_FALSE(std::any_of(Logs().lines().begin(), Logs().lines().end(),
-                           [&](const LogLine& l) { return l.text.rfind("Wrote screenshot " + path, 0) == 0; }));
-  EXPECT_EQ(Listing(folder), before);  // no picture, no temporary
-  if (png) {
-    EXPECT_EQ(ReadFile(path), "x") << "the other picture is kept";
-  }
+  EXPECT_FALSE(d.Logged("Wrote screenshot " + path + " of size " + std::to_string(kPixelBytes)));
+  EXPECT_EQ(Listing(d.dataDir() / "not_a_folder"), std::vector<std::string>{});
 
   // The game goes on: the book comes up and the next capture, elsewhere, is saved.
   EXPECT_TRUE(d.e().IsLoaded("ReceipeBook"));
   const fs::path fine = d.dataDir() / "fine";
   fs::create_directories(fine);
   recorder->folder = fine.string();
-  recorder->format = ScreenRecorder::PPM;
   recorder->takeScreenShot();
   WaitForReports(2);
   EXPECT_EQ(fs::file_size(fine / "screen_1920x1080_1.ppm"), 17 + kPixelBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ScreenRecorderWriteFaultTest,
-                         ::testing::Values(WriteFault::FolderCannotBeMade, WriteFault::NameTakenWhileWriting),
-                         [](const auto& info) {
-                           return info.param == WriteFault::FolderCannotBeMade ? "FolderCannotBeMade"
-                                                                               : "NameTakenWhileWriting";
-                         });
+// Two writers that meet on one name (another game's photo put there while this one
+// is written): the picture takes the next free number, both pictures are kept, and
+// the report names the file it became.
+struct MeetingCase {
+  const char* name;
+  std::vector<int> takenMeanwhile;
+  int expected;
+};
+
+class ScreenRecorderMeetingTest : public ScreenRecorderTest, public ::testing::WithParamInterface<MeetingCase> {};
+
+TEST_P(ScreenRecorderMeetingTest, TheLaterTakesTheNextFreeNumber) {
+  const MeetingCase& c = GetParam();
+  const fs::path folder = d.dataDir() / "taken";
+  fs::create_directories(folder);
+  recorder->format = ScreenRecorder::PNG;
+  auto encode = d.e().host.encodeImage;
+  d.e().host.encodeImage = [&, encode](const std::vector<uint8_t>& rgba, int w, int h, const std::string& fmt, int q,
+                                       std::vector<uint8_t>* out) {
+    for (int n : c.takenMeanwhile) Touch(folder / ("screen_1920x1080_" + std::to_string(n) + ".png"));
+    return encode(rgba, w, h, fmt, q, out);
+  };
+  recorder->folder = folder.string();
+  PressCamera();
+  WaitForReports(1);
+  const std::string path = folder.string() + "/screen_1920x1080_" + std::to_string(c.expected) + ".png";
+  EXPECT_EQ(d.errorCount(), 0u);
+  const std::string encoded = "png 1920x1080 q75 8294400";  // the test's encoder
+  EXPECT_TRUE(d.Logged("Wrote screenshot " + path + " of size " + std::to_string(encoded.size()))) << path;
+  EXPECT_EQ(ReadFile(path), encoded);
+  for (int n : c.takenMeanwhile)
+    EXPECT_EQ(ReadFile(folder / ("screen_1920x1080_" + std::to_string(n) + ".png")), "x") << "the other picture is kept";
+  EXPECT_EQ(Listing(folder).size(), c.takenMeanwhile.size() + 1) << "no temporary left";
+  const auto written = std::find_if(d.trace().begin(), d.trace().end(), [](const nlohmann::json& r) {
+    return r["event"] == "file_written";
+  });
+  ASSERT_NE(written, d.trace().end());
+  EXPECT_EQ((*written)["path"], path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meetings, ScreenRecorderMeetingTest,
+                         ::testing::Values(MeetingCase{"OneName", {0}, 1}, MeetingCase{"SeveralNames", {0, 1, 2}, 3},
+                                           MeetingCase{"ALaterName", {1}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under --fixed-step the photo's records come on a frame that depends only on the
+// run: 30 frames after the press, however slow the disk (the game waits for the
+// writing thread then), and before "quit" when the run ends sooner; a run that
+// takes no care of time reports as soon as the file is there.
+struct ReportFrameCase {
+  const char* name;
+  bool fixedStep;
+  int writeMs;        // how long the writing thread takes
+  int quitAfter;      // frames after the press at which the run quits; 0: it goes on
+  long long frames;   // the report's frame after the press's; -1: whenever the disk is done
+};
+
+class ScreenRecorderReportFrameTest : public ScreenRecorderTest,
+                                      public ::testing::WithParamInterface<ReportFrameCase> {};
+
+TEST_P(ScreenRecorderReportFrameTest, TheRecordsComeOnTheFrameTheRunGives) {
+  const ReportFrameCase& c = GetParam();
+  d.e().clock.fixedStep = c.fixedStep;
+  recorder->format = ScreenRecorder::PNG;
+  auto encode = d.e().host.encodeImage;
+  d.e().host.encodeImage = [&c, encode](const std::vector<uint8_t>& rgba, int w, int h, const std::string& fmt, int q,
+                                        std::vector<uint8_t>* out) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.writeMs));
+    return encode(rgba, w, h, fmt, q, out);
+  };
+  recorder->takeScreenShot();
+  const long long pressed = d.e().clock.frameCount - 1;  // the frame that ran last (the trace's numbering)
+  if (c.quitAfter > 0) {
+    d.Step(c.quitAfter);
+    d.e().Quit();
+  } else {
+    WaitForReports(1);
+  }
+  // (The log's line is made in the same call as the record.)
+  ASSERT_EQ(Reports(), 1);
+  long long logged = -1;
+  for (auto& r : d.trace())
+    if (r["event"] == "file_written") logged = r["frame"].get<long long>();
+  ASSERT_GE(logged, 0) << "reported";
+  if (c.frames >= 0) {
+    EXPECT_EQ(logged - pressed, c.frames);
+  } else {
+    EXPECT_GT(logged, pressed);
+  }
+  if (c.quitAfter > 0) {
+    ASSERT_EQ(d.trace().back()["event"], "quit");
+    EXPECT_EQ(d.trace().back()["frame"], logged) << "reported before the last record";
+  }
+  d.e().clock.fixedStep = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ScreenRecorderReportFrameTest,
+    ::testing::Values(ReportFrameCase{"FixedStepFastDisk", true, 0, 0, 30},
+                      ReportFrameCase{"FixedStepSlowDisk", true, 300, 0, 30},
+                      ReportFrameCase{"FixedStepQuitsFirst", true, 300, 5, 5},
+                      ReportFrameCase{"RealTime", false, 20, 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The camera shows only when the dish is done, and may be pressed at once: the book
 // it opens is asked for when the level loads, not when the button appears.
