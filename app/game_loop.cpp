@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <random>
 
 #include "ads/ads_settings.h"
 #include "app/script_list.h"
-#include "app/trace_file.h"
+#include "app/line_file.h"
 #include "platform/automation/replay.h"
 #include "platform/autoplay/auto_player.h"
 #include "platform/engine/engine.h"
@@ -145,13 +144,13 @@ int RunGame(const Options& opt, const char* argv0) {
       return 2;
     }
 
-  TraceFile trace;
+  LineFile trace("the trace file");
   if (!opt.trace.empty()) {
     if (!trace.Open(opt.trace, &err)) {
       Say(err);
       return 1;
     }
-    e.trace.sink = [&trace](const nlohmann::json& rec) { trace.Write(rec); };
+    e.trace.sink = [&trace](const nlohmann::json& rec) { trace.WriteRecord(rec); };
   }
   Logs().onLine = [&e](const LogLine& line) {
     nlohmann::json fields = {{"text", line.text}};
@@ -222,14 +221,13 @@ int RunGame(const Options& opt, const char* argv0) {
   long long frame = 0, ran = 0;
   int autoplayTail = -1;
   long long plays = 0;  // whole autoplays done
-  std::ofstream times;
+  LineFile times("the frame times");
   if (!opt.frameTimes.empty()) {
-    times.open(opt.frameTimes, std::ios::trunc);
-    if (!times) {
-      Say(opt.frameTimes + ": cannot write the frame times");
+    if (!times.Open(opt.frameTimes, &err)) {
+      Say(err);
       status = 1;
     } else {
-      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n";
+      times.Write("frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n");
     }
   }
 
@@ -294,9 +292,10 @@ int RunGame(const Options& opt, const char* argv0) {
       char line[112];
       std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
                     ms(now, done), unixMs, drawn ? 1 : 0);
-      times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
+      times.Write(std::to_string(frame) + '\t' + (scenes.empty() ? std::string("-") : scenes.front().name) + line);
     }
-    if (!trace.Flush()) break;
+    // A line output that cannot be written (a full disk) ends the run: it is said below.
+    if (!trace.Flush() || !times.Flush()) break;
     if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
 
     if (e.quitRequested()) break;
@@ -362,10 +361,11 @@ int RunGame(const Options& opt, const char* argv0) {
   e.host = {};
   e.openUrl = nullptr;
   e.Reset();  // scenes and sound go before the window and the device
-  if (!trace.Close()) {
-    Say(opt.trace + ": cannot write the trace file (is the disk full?); the trace is cut short");
-    status = 1;
-  }
+  for (LineFile* file : {&trace, &times})
+    if (!file->Close()) {
+      Say(file->CutShort());
+      status = 1;
+    }
   return status;
 }
 

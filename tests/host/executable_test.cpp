@@ -36,7 +36,8 @@ class Executable : public testing::Test {
     int status;
     std::string err;
   };
-  // `env`: variable assignments put before the command ("NAME=value ...").
+  // `env`: variable assignments put before the command ("NAME=value ..."), or shell
+  // commands ended by ';' run before it (a file-size limit).
   Result Run(const std::string& args, const std::string& env = "") {
     std::string cmd = env + (env.empty() ? "" : " ") + "'" + SUGARSPOON_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
                       (dir / "err.txt").string() + "'";
@@ -240,6 +241,36 @@ TEST_F(Executable, OutputsThatWouldReplaceSavedDataOrFailAreRefused) {
   auto full = Game("--scene Demo --frames 30 --trace /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("/dev/full: cannot write the trace file"), std::string::npos) << full.err;
+}
+
+// Every output on a full disk (/dev/full, or a file-size limit standing in for a
+// small disk) fails the run with one line naming it; a capture or dump leaves no file.
+TEST_F(Executable, EveryOutputOnAFullDiskIsOneLineAndExitOne) {
+  const std::string small = "trap '' XFSZ; ulimit -f 16;";  // (SIGXFSZ ignored: the write fails with EFBIG)
+  const struct {
+    std::string args, limit, says;
+  } cases[] = {
+      {"--frames 300 --trace /dev/full", "",
+       "/dev/full: cannot write the trace file (No space left on device); the file is cut short"},
+      {"--frames 300 --frame-times /dev/full", "",
+       "/dev/full: cannot write the frame times (No space left on device); the file is cut short"},
+      {"--frames 3000 --frame-times '" + (dir / "times.tsv").string() + "'", small,
+       (dir / "times.tsv").string() + ": cannot write the frame times (File too large); the file is cut short"},
+      {"--frames 3 --dump '1:" + (dir / "state.json").string() + "'", small,
+       (dir / "state.json").string() + ": cannot write the temporary file: File too large"},
+      {"--frames 3 --size 1920x1200 --capture '1:" + (dir / "shot.png").string() + "'", small,
+       (dir / "shot.png").string() + ": cannot write the temporary file: File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto r = Game("--scene 7.Baklava_1 " + c.args, c.limit);
+    EXPECT_EQ(r.status, 1);
+    const size_t at = r.err.find("sugarspoon: " + c.says + "\n");
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("sugarspoon: ", at + 1), std::string::npos) << "one line: " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "state.json"));
+  EXPECT_FALSE(fs::exists(dir / "shot.png"));
 }
 
 TEST_F(Executable, OutputsOfFramesNeverReachedAreReported) {
