@@ -14,6 +14,7 @@
 #include "ads/ads_settings.h"
 #include "app/script_list.h"
 #include "app/line_file.h"
+#include "app/output_check.h"
 #include "platform/automation/replay.h"
 #include "platform/autoplay/auto_player.h"
 #include "platform/engine/engine.h"
@@ -87,17 +88,6 @@ class Outputs {
   Engine& e_;
 };
 
-// Whether writing to `out` would replace the preference file or a photo.
-bool OverwritesSavedData(const std::filesystem::path& out, const std::filesystem::path& dataDir) {
-  std::error_code ec;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(out, ec), ec);
-  const std::filesystem::path data = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir, ec), ec);
-  if (target == data / "prefs.json") return true;
-  const std::filesystem::path photos = data / "screenshots";
-  auto [end, at] = std::mismatch(photos.begin(), photos.end(), target.begin(), target.end());
-  return end == photos.end();
-}
-
 }  // namespace
 
 int RunGame(const Options& opt, const char* argv0) {
@@ -134,15 +124,11 @@ int RunGame(const Options& opt, const char* argv0) {
     return 1;
   }
   e.dataDir = dataDir;
-  // An output must not land on the saved data: the preferences or the photos.
-  std::vector<std::string> outputs = {opt.trace, opt.frameTimes};
-  for (auto& c : opt.captures) outputs.push_back(c.file);
-  for (auto& d : opt.dumps) outputs.push_back(d.file);
-  for (const std::string& out : outputs)
-    if (!out.empty() && OverwritesSavedData(out, dataDir)) {
-      Say(out + ": is the game's saved data (in " + dataDir.string() + "); choose another file");
-      return 2;
-    }
+  // No output may land on what the run reads, on another output or on the saved data.
+  if (std::string refused = RefusedOutput(opt, dataDir, assetsRoot); !refused.empty()) {
+    Say(refused);
+    return 2;
+  }
 
   LineFile trace("the trace file");
   if (!opt.trace.empty()) {

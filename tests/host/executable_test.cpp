@@ -273,6 +273,50 @@ TEST_F(Executable, EveryOutputOnAFullDiskIsOneLineAndExitOne) {
   EXPECT_FALSE(fs::exists(dir / "shot.png"));
 }
 
+// An output over the run's replay, a walkthrough, another output or the saved data
+// (by name, through a symbolic link or a hard link) is refused before anything is
+// written: one line, exit 2, every file as it was.
+TEST_F(Executable, AnOutputOverAnInputAnotherOutputOrTheSavedDataIsRefused) {
+  fs::create_directories(dir / "data");
+  const std::string prefs = R"({"Level1": 1})", replay = "1 down 0 0\n2 up\n";
+  std::ofstream(dir / "data" / "prefs.json") << prefs;
+  const std::string r = Write("r.txt", replay), old = Write("old.jsonl", "kept\n");
+  const std::string walkthrough = std::string(SUGARSPOON_SOURCE_ASSETS) + "/walkthroughs/7.Baklava_1.json";
+  const std::string walkthroughText = Read(walkthrough);
+  ASSERT_FALSE(walkthroughText.empty());
+  fs::create_hard_link(dir / "data" / "prefs.json", dir / "prefs-link.json");
+  fs::create_hard_link(dir / "old.jsonl", dir / "old-link.jsonl");
+  fs::create_symlink(r, dir / "r-link.txt");
+  fs::create_symlink(walkthrough, dir / "walk-link.json");
+  const std::string d = dir.string() + "/";
+  const struct {
+    std::string args, says;
+  } cases[] = {
+      {"--replay '" + r + "' --trace '" + r + "'", "--trace " + r + ": is the replay file " + r},
+      {"--replay '" + r + "' --frame-times '" + d + "r-link.txt'", ": is the replay file " + r},
+      {"--dump '1:" + d + "walk-link.json'", ": is the walkthrough " + walkthrough},
+      {"--trace '" + d + "t.jsonl' --frame-times '" + d + "./t.jsonl'", ": is the same file as --trace " + d + "t.jsonl"},
+      {"--trace '" + old + "' --frame-times '" + d + "old-link.jsonl'", ": is the same file as --trace " + old},
+      {"--dump '1:" + d + "s.json' --dump '2:" + d + "s.json'", ": is the same file as --dump 1:" + d + "s.json"},
+      {"--capture '1:" + d + "a.png' --capture '2:" + d + "a.png'", ": is the same file as --capture 1:" + d + "a.png"},
+      {"--trace '" + d + "prefs-link.json'", "--trace " + d + "prefs-link.json: is the game's saved data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto res = Game("--scene 7.Baklava_1 --frames 3 " + c.args);
+    EXPECT_EQ(res.status, 2);
+    EXPECT_EQ(res.err.find('\n'), res.err.size() - 1) << res.err;
+    EXPECT_NE(res.err.find(c.says), std::string::npos) << res.err;
+  }
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
+  EXPECT_EQ(Read(r), replay);
+  EXPECT_EQ(Read(old), "kept\n");
+  EXPECT_EQ(Read(walkthrough), walkthroughText);
+  for (const char* never : {"t.jsonl", "s.json", "a.png"}) EXPECT_FALSE(fs::exists(dir / never)) << never;
+  // Devices replace nothing: two outputs may go to /dev/null.
+  EXPECT_EQ(Game("--scene Demo --frames 3 --trace /dev/null --frame-times /dev/null").status, 0);
+}
+
 TEST_F(Executable, OutputsOfFramesNeverReachedAreReported) {
   auto r = Game("--scene Demo --frames 2 --capture 5:'" + (dir / "late.png").string() + "'");
   EXPECT_EQ(r.status, 1);
