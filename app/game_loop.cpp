@@ -20,6 +20,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/state_dump.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/folder_lock.h"
 #include "platform/host_sdl/cache_trimmer.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
@@ -124,6 +125,19 @@ int RunGame(const Options& opt, const char* argv0) {
     return 1;
   }
   e.dataDir = dataDir;
+  // One game at a time on a data folder: a second one would undo the first one's saves.
+  FolderLock lock;
+  switch (lock.Take(dataDir, &err)) {
+    case FolderLock::Result::kTaken:
+      break;
+    case FolderLock::Result::kHeld:
+      Say("the game is already running on the data folder " + dataDir.string() + " (" + err +
+          "); close it first, or give this one another --data-dir");
+      return 1;
+    case FolderLock::Result::kNotPossible:
+      Say("the data folder cannot be locked (" + err + "); a second game on it would not be noticed");
+      break;
+  }
   // No output may land on what the run reads, on another output or on the saved data.
   if (std::string refused = RefusedOutput(opt, dataDir, assetsRoot); !refused.empty()) {
     Say(refused);

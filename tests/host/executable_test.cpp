@@ -558,6 +558,32 @@ TEST_F(Executable, HangUpQuitAndTerminateEndTheGameWithItsQuitRecord) {
   }
 }
 
+// Two games on one data folder would each save their own copy of the progress over
+// the other's: a second start there says the first is running and touches nothing.
+// Games with folders of their own run side by side; a killed game leaves no lock.
+TEST_F(Executable, ASecondGameOnTheSameDataFolderSaysTheFirstIsRunning) {
+  fs::create_directories(dir / "data");
+  const std::string prefs = R"({"Level1": 1})";
+  std::ofstream(dir / "data" / "prefs.json") << prefs;
+  pid_t first = StartRunning("first", {"--scene", "Demo", "--data-dir", (dir / "data").string()});
+
+  auto second = Game("--scene 7.Baklava_1 --frames 3 --trace '" + (dir / "second.jsonl").string() + "'");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "sugarspoon: the game is already running on the data folder " + (dir / "data").string() +
+                            " (process " + std::to_string(first) +
+                            "); close it first, or give this one another --data-dir\n");
+  EXPECT_FALSE(fs::exists(dir / "second.jsonl"));
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
+  auto own = Run("--headless --fixed-step --scene Demo --frames 3 --data-dir '" + (dir / "own").string() + "'");
+  EXPECT_EQ(own.status, 0) << own.err;
+
+  ::kill(first, SIGKILL);
+  Finished(first);
+  auto after = Game("--scene Demo --frames 3");
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
+}
+
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {
   auto r = Game("--scene Demo --frames 1");
   ASSERT_EQ(r.status, 0) << r.err;
