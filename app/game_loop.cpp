@@ -35,14 +35,16 @@ constexpr float kMaxFrameTime = 0.1f;  // longer gaps (a dragged window, a debug
 constexpr int kAutoplayTailFrames = 120;
 constexpr uintmax_t kImageCacheBytes = uintmax_t(512) << 20;
 
-// $XDG_CACHE_HOME/sugarspoon/images, or ~/.cache/sugarspoon/images; empty when
-// neither is known. SUGARSPOON_IMAGE_CACHE names another folder ("" keeps none).
-std::filesystem::path ImageCacheDir() {
+// The folder the image cache is given: $XDG_CACHE_HOME/sugarspoon, or
+// ~/.cache/sugarspoon; empty when neither is known. SUGARSPOON_IMAGE_CACHE names
+// another folder ("" keeps none). The cache keeps to a folder of its own inside it
+// (host::CacheFolderIn: images/).
+std::filesystem::path ImageCacheGiven() {
   if (const char* own = std::getenv("SUGARSPOON_IMAGE_CACHE")) return own;
   const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && *xdg) return std::filesystem::path(xdg) / "sugarspoon" / "images";
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "sugarspoon";
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".cache" / "sugarspoon" / "images";
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "sugarspoon";
   return {};
 }
 
@@ -180,8 +182,19 @@ int RunGame(const Options& opt, const char* argv0) {
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
   // Rasterised sprites are kept between runs in the user's cache folder; it is
   // trimmed to its size on a thread of its own once the first frame is out.
-  const std::filesystem::path imageCache = ImageCacheDir();
-  if (!imageCache.empty()) sdl.renderer().images().diskCache = imageCache;
+  std::filesystem::path imageCache = ImageCacheGiven();
+  if (!imageCache.empty()) {
+    // Its own folder is a folder or not there yet: never a link to somewhere else.
+    const std::filesystem::path own = host::CacheFolderIn(imageCache);
+    const auto type = std::filesystem::symlink_status(own, ec).type();
+    if (type != std::filesystem::file_type::directory && type != std::filesystem::file_type::not_found) {
+      Log("Image cache: " + own.string() + " is not a folder (" +
+          (type == std::filesystem::file_type::symlink ? "a link" : "a file") + "); no pictures are kept on disk");
+      imageCache.clear();
+    } else {
+      sdl.renderer().images().diskCache = own;
+    }
+  }
   std::optional<host::CacheTrimmer> trim;
   e.host = sdl.Services(e);
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {
@@ -297,6 +310,8 @@ int RunGame(const Options& opt, const char* argv0) {
     // A line output that cannot be written (a full disk) ends the run: it is said below.
     if (!trace.Flush() || !times.Flush()) break;
     if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
+    if (trim)
+      if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
 
     if (e.quitRequested()) break;
     ++frame;
@@ -354,6 +369,10 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   }
 
+  if (trim) {
+    trim->Wait();
+    if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
+  }
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;

@@ -584,6 +584,39 @@ TEST_F(Executable, ASecondGameOnTheSameDataFolderSaysTheFirstIsRunning) {
   EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
 }
 
+// The image cache pointed at a folder of someone's files, larger than the cache's
+// 512 MB (a sparse 600 MB thesis) and old: the cache keeps to a folder of its own
+// inside it and removes nothing else, and says so in one line. Its own folder a
+// link leading elsewhere: no pictures are kept on disk.
+TEST_F(Executable, TheImageCacheLeavesOtherFilesInItsFolderAlone) {
+  const fs::path given = dir / "mine";
+  fs::create_directories(given);
+  std::ofstream(given / "thesis.pdf") << "chapter 1";
+  fs::resize_file(given / "thesis.pdf", uintmax_t(600) << 20);
+  fs::last_write_time(given / "thesis.pdf", fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+  auto r = Game("--scene Demo --frames 3 --capture 1:'" + (dir / "shot.png").string() + "'",
+                "SUGARSPOON_IMAGE_CACHE='" + given.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::file_size(given / "thesis.pdf"), uintmax_t(600) << 20);
+  EXPECT_NE(r.err.find("Image cache: " + given.string() + " holds 1 other file; the cache keeps to " +
+                       (given / "images").string() + " and removes only its own files there\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::is_empty(given / "images")) << "the capture's pictures are kept there";
+
+  fs::remove_all(given / "images");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", given / "images");
+  auto link = Game("--scene Demo --frames 3 --capture 1:'" + (dir / "shot.png").string() + "'",
+                   "SUGARSPOON_IMAGE_CACHE='" + given.string() + "'");
+  ASSERT_EQ(link.status, 0) << link.err;
+  EXPECT_NE(link.err.find("Image cache: " + (given / "images").string() +
+                          " is not a folder (a link); no pictures are kept on disk"),
+            std::string::npos)
+      << link.err;
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {
   auto r = Game("--scene Demo --frames 1");
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,12 +1,14 @@
 // Sprites kept on disk between runs, one-colour pictures drawn as fills, and what
 // lies under a full-screen picture: the pictures stay exactly what they were.
 #include "platform/host_sdl/image_cache.h"
+#include "platform/host_sdl/cache_trimmer.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <array>
+#include <set>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -169,7 +171,8 @@ TEST_F(ImageCacheTest, OneColourPicturesAreKeptOnceForEverySize) {
     EXPECT_TRUE(again->uniform);
     EXPECT_EQ(again->colour, 0xffffffffu);
   }
-  EXPECT_EQ(Kept(".one").size(), 1u);
+  ASSERT_EQ(Kept(".one").size(), 1u);
+  EXPECT_TRUE(IsCacheFileName(Kept(".one")[0].filename().string())) << "a name the trimmer knows as the cache's";
 }
 
 TEST_F(ImageCacheTest, ASpriteShrunkToNothingIsNotRasterisedAgainEveryFrame) {
@@ -326,6 +329,14 @@ TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
     cache.SceneStarted("Pantry");
     frames(cache, {{&green, 40, 40}}, 30);
   }
+  // Every file it kept has a name of its own, which is all the trimmer ever removes:
+  // pixels and the scenes' notes (and a one-colour picture's colour, below).
+  std::set<std::string> kinds;
+  for (auto& f : fs::directory_iterator(dir / "kept")) {
+    EXPECT_TRUE(IsCacheFileName(f.path().filename().string())) << f.path();
+    kinds.insert(f.path().extension().string());
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{".px", ".wants"}));
   {
     ImageCache pantry(sdl, dir / "assets" / "sprites");
     pantry.diskCache = dir / "kept";
