@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <thread>
+#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/host_sdl/draw_renderer.h"
@@ -64,6 +66,10 @@ class ImageCacheTest : public testing::Test {
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / "assets" / "sprites" / name, std::ios::binary) << text;
+  }
+  static std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<fs::path> Kept(const std::string& ext) const {
     std::vector<fs::path> out;
@@ -123,6 +129,35 @@ TEST_F(ImageCacheTest, PixelsKeptOnDiskServeTheNextRunAndOnlyForTheSameFile) {
   // The file changed: its old pixels are not used.
   Write("dot.svg", std::string(kRedDot).replace(std::string(kRedDot).find("ff0000"), 6, "00ff00"));
   EXPECT_EQ(centre(cases[0]), 0xff00ff00u);
+}
+
+// The temporary a picture is written to before its rename has a name that can be
+// guessed (the process and thread numbers): a link planted there is not followed,
+// so the file it leads to is not written; the picture is still drawn.
+TEST_F(ImageCacheTest, ALinkAtTheTemporarysNameIsNotFollowed) {
+  const std::string dot = "dot.svg";
+  {
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.diskCache = dir / "kept";
+    ASSERT_NE(cache.Lookup(dot, 64, 64), nullptr);
+  }
+  const auto kept = Kept(".px");
+  ASSERT_EQ(kept.size(), 1u);
+  fs::remove(kept[0]);
+  std::ostringstream tmp;  // the name this thread writes it aside under
+  tmp << kept[0].string() << ".tmp" << ::getpid() << "_" << std::this_thread::get_id();
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, tmp.str());
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.keepSurfaces = true;
+  cache.diskCache = dir / "kept";
+  const ImageCache::Entry* e = cache.Lookup(dot, 64, 64);  // (rasterised and kept on this thread)
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Pixel(e, e->w / 2, e->h / 2), 0xffff0000u);
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(tmp.str()));
+  EXPECT_TRUE(Kept(".px").empty()) << "not kept this time rather than written through the link";
 }
 
 TEST_F(ImageCacheTest, ADamagedKeptFileIsRasterisedAgain) {
