@@ -65,6 +65,7 @@ std::string RefusedOutput(const Options& opt, const fs::path& dataDir, const fs:
   output("--frame-times " + opt.frameTimes, opt.frameTimes);
   for (auto& c : opt.captures) output("--capture " + std::to_string(c.frame) + ":" + c.file, c.file);
   for (auto& d : opt.dumps) output("--dump " + std::to_string(d.frame) + ":" + d.file, d.file);
+  if (outputs.empty()) return "";  // (a player's run: no folder is walked)
 
   std::vector<Named> inputs;
   if (!opt.replay.empty()) inputs.push_back({"the replay file " + opt.replay, PlaceOf(opt.replay)});
