@@ -50,6 +50,36 @@ std::filesystem::path ImageCacheGiven() {
 
 void Say(const std::string& text) { std::fprintf(stderr, "sugarspoon: %s\n", text.c_str()); }
 
+// The image cache's own folder in the one it is given, which is a folder or not
+// there yet; empty (and one line) when a link or a file has taken its place.
+std::filesystem::path ImageCacheFolder(const std::filesystem::path& given) {
+  const std::filesystem::path own = host::CacheFolderIn(given);
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(own, ec).type();
+  if (type == std::filesystem::file_type::directory || type == std::filesystem::file_type::not_found) return own;
+  Log("Image cache: " + own.string() + " is not a folder (" +
+      (type == std::filesystem::file_type::symlink ? "a link" : "a file") + "); no pictures are kept on disk");
+  return {};
+}
+
+// One game at a time on a data folder: a second one would undo the first one's
+// saves. False (said) when another game holds it.
+bool LockDataFolder(FolderLock& lock, const std::filesystem::path& dataDir) {
+  std::string why;
+  switch (lock.Take(dataDir, &why)) {
+    case FolderLock::Result::kTaken:
+      break;
+    case FolderLock::Result::kHeld:
+      Say("the game is already running on the data folder " + dataDir.string() + " (" + why +
+          "); close it first, or give this one another --data-dir");
+      return false;
+    case FolderLock::Result::kNotPossible:
+      Say("the data folder cannot be locked (" + why + "); a second game on it would not be noticed");
+      break;
+  }
+  return true;
+}
+
 // The per-user data folder SDL gives (made if missing); false, with a line to say,
 // when it cannot be made. There is no fallback: a shared folder such as /tmp is lost
 // at reboot and open to every user.
@@ -127,19 +157,8 @@ int RunGame(const Options& opt, const char* argv0) {
     return 1;
   }
   e.dataDir = dataDir;
-  // One game at a time on a data folder: a second one would undo the first one's saves.
   FolderLock lock;
-  switch (lock.Take(dataDir, &err)) {
-    case FolderLock::Result::kTaken:
-      break;
-    case FolderLock::Result::kHeld:
-      Say("the game is already running on the data folder " + dataDir.string() + " (" + err +
-          "); close it first, or give this one another --data-dir");
-      return 1;
-    case FolderLock::Result::kNotPossible:
-      Say("the data folder cannot be locked (" + err + "); a second game on it would not be noticed");
-      break;
-  }
+  if (!LockDataFolder(lock, dataDir)) return 1;
   // No output may land on what the run reads, on another output or on the saved data.
   if (std::string refused = RefusedOutput(opt, dataDir, assetsRoot); !refused.empty()) {
     Say(refused);
@@ -183,19 +202,14 @@ int RunGame(const Options& opt, const char* argv0) {
   // Rasterised sprites are kept between runs in the user's cache folder; it is
   // trimmed to its size on a thread of its own once the first frame is out.
   std::filesystem::path imageCache = ImageCacheGiven();
-  if (!imageCache.empty()) {
-    // Its own folder is a folder or not there yet: never a link to somewhere else.
-    const std::filesystem::path own = host::CacheFolderIn(imageCache);
-    const auto type = std::filesystem::symlink_status(own, ec).type();
-    if (type != std::filesystem::file_type::directory && type != std::filesystem::file_type::not_found) {
-      Log("Image cache: " + own.string() + " is not a folder (" +
-          (type == std::filesystem::file_type::symlink ? "a link" : "a file") + "); no pictures are kept on disk");
-      imageCache.clear();
-    } else {
-      sdl.renderer().images().diskCache = own;
-    }
-  }
+  if (!imageCache.empty()) sdl.renderer().images().diskCache = ImageCacheFolder(imageCache);
+  if (sdl.renderer().images().diskCache.empty()) imageCache.clear();
   std::optional<host::CacheTrimmer> trim;
+  // What else the cache's folders hold, once the trim has looked: one line.
+  auto sayTrimNote = [&trim] {
+    if (!trim) return;
+    if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
+  };
   e.host = sdl.Services(e);
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {
     e.trace.Emit("url_opened", {{"url", url}});
@@ -310,8 +324,7 @@ int RunGame(const Options& opt, const char* argv0) {
     // A line output that cannot be written (a full disk) ends the run: it is said below.
     if (!trace.Flush() || !times.Flush()) break;
     if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
-    if (trim)
-      if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
+    sayTrimNote();
 
     if (e.quitRequested()) break;
     ++frame;
@@ -369,10 +382,8 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   }
 
-  if (trim) {
-    trim->Wait();
-    if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
-  }
+  if (trim) trim->Wait();
+  sayTrimNote();
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;
