@@ -7,19 +7,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <random>
 
 #include "ads/ads_settings.h"
 #include "app/script_list.h"
-#include "app/trace_file.h"
+#include "app/line_file.h"
+#include "app/output_check.h"
 #include "platform/automation/replay.h"
 #include "platform/autoplay/auto_player.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/state_dump.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/folder_lock.h"
 #include "platform/host_sdl/cache_trimmer.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
@@ -34,18 +35,50 @@ constexpr float kMaxFrameTime = 0.1f;  // longer gaps (a dragged window, a debug
 constexpr int kAutoplayTailFrames = 120;
 constexpr uintmax_t kImageCacheBytes = uintmax_t(512) << 20;
 
-// $XDG_CACHE_HOME/sugarspoon/images, or ~/.cache/sugarspoon/images; empty when
-// neither is known. SUGARSPOON_IMAGE_CACHE names another folder ("" keeps none).
-std::filesystem::path ImageCacheDir() {
+// The folder the image cache is given: $XDG_CACHE_HOME/sugarspoon, or
+// ~/.cache/sugarspoon; empty when neither is known. SUGARSPOON_IMAGE_CACHE names
+// another folder ("" keeps none). The cache keeps to a folder of its own inside it
+// (host::CacheFolderIn: images/).
+std::filesystem::path ImageCacheGiven() {
   if (const char* own = std::getenv("SUGARSPOON_IMAGE_CACHE")) return own;
   const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && *xdg) return std::filesystem::path(xdg) / "sugarspoon" / "images";
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "sugarspoon";
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".cache" / "sugarspoon" / "images";
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "sugarspoon";
   return {};
 }
 
 void Say(const std::string& text) { std::fprintf(stderr, "sugarspoon: %s\n", text.c_str()); }
+
+// The image cache's own folder in the one it is given, which is a folder or not
+// there yet; empty (and one line) when a link or a file has taken its place.
+std::filesystem::path ImageCacheFolder(const std::filesystem::path& given) {
+  const std::filesystem::path own = host::CacheFolderIn(given);
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(own, ec).type();
+  if (type == std::filesystem::file_type::directory || type == std::filesystem::file_type::not_found) return own;
+  Log("Image cache: " + own.string() + " is not a folder (" +
+      (type == std::filesystem::file_type::symlink ? "a link" : "a file") + "); no pictures are kept on disk");
+  return {};
+}
+
+// One game at a time on a data folder: a second one would undo the first one's
+// saves. False (said) when another game holds it.
+bool LockDataFolder(FolderLock& lock, const std::filesystem::path& dataDir) {
+  std::string why;
+  switch (lock.Take(dataDir, &why)) {
+    case FolderLock::Result::kTaken:
+      break;
+    case FolderLock::Result::kHeld:
+      Say("the game is already running on the data folder " + dataDir.string() + " (" + why +
+          "); close it first, or give this one another --data-dir");
+      return false;
+    case FolderLock::Result::kNotPossible:
+      Say("the data folder cannot be locked (" + why + "); a second game on it would not be noticed");
+      break;
+  }
+  return true;
+}
 
 // The per-user data folder SDL gives (made if missing); false, with a line to say,
 // when it cannot be made. There is no fallback: a shared folder such as /tmp is lost
@@ -88,17 +121,6 @@ class Outputs {
   Engine& e_;
 };
 
-// Whether writing to `out` would replace the preference or settings file, or a photo.
-bool OverwritesSavedData(const std::filesystem::path& out, const std::filesystem::path& dataDir) {
-  std::error_code ec;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(out, ec), ec);
-  const std::filesystem::path data = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir, ec), ec);
-  if (target == data / "prefs.json" || target == data / Settings::kFileName) return true;
-  const std::filesystem::path photos = data / "screenshots";
-  auto [end, at] = std::mismatch(photos.begin(), photos.end(), target.begin(), target.end());
-  return end == photos.end();
-}
-
 }  // namespace
 
 int RunGame(const Options& opt, const char* argv0) {
@@ -135,23 +157,21 @@ int RunGame(const Options& opt, const char* argv0) {
     return 1;
   }
   e.dataDir = dataDir;
-  // An output must not land on the saved data: the preferences or the photos.
-  std::vector<std::string> outputs = {opt.trace, opt.frameTimes};
-  for (auto& c : opt.captures) outputs.push_back(c.file);
-  for (auto& d : opt.dumps) outputs.push_back(d.file);
-  for (const std::string& out : outputs)
-    if (!out.empty() && OverwritesSavedData(out, dataDir)) {
-      Say(out + ": is the game's saved data (in " + dataDir.string() + "); choose another file");
-      return 2;
-    }
+  FolderLock lock;
+  if (!LockDataFolder(lock, dataDir)) return 1;
+  // No output may land on what the run reads, on another output or on the saved data.
+  if (std::string refused = RefusedOutput(opt, dataDir, assetsRoot); !refused.empty()) {
+    Say(refused);
+    return 2;
+  }
 
-  TraceFile trace;
+  LineFile trace("the trace file");
   if (!opt.trace.empty()) {
     if (!trace.Open(opt.trace, &err)) {
       Say(err);
       return 1;
     }
-    e.trace.sink = [&trace](const nlohmann::json& rec) { trace.Write(rec); };
+    e.trace.sink = [&trace](const nlohmann::json& rec) { trace.WriteRecord(rec); };
   }
   Logs().onLine = [&e](const LogLine& line) {
     nlohmann::json fields = {{"text", line.text}};
@@ -191,9 +211,15 @@ int RunGame(const Options& opt, const char* argv0) {
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
   // Rasterised sprites are kept between runs in the user's cache folder; it is
   // trimmed to its size on a thread of its own once the first frame is out.
-  const std::filesystem::path imageCache = ImageCacheDir();
-  if (!imageCache.empty()) sdl.renderer().images().diskCache = imageCache;
+  std::filesystem::path imageCache = ImageCacheGiven();
+  if (!imageCache.empty()) sdl.renderer().images().diskCache = ImageCacheFolder(imageCache);
+  if (sdl.renderer().images().diskCache.empty()) imageCache.clear();
   std::optional<host::CacheTrimmer> trim;
+  // What else the cache's folders hold, once the trim has looked: one line.
+  auto sayTrimNote = [&trim] {
+    if (!trim) return;
+    if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
+  };
   e.host = sdl.Services(e);
   if (!opt.headless) {
     e.fullscreen = [&sdl] { return sdl.fullscreen(); };
@@ -240,14 +266,13 @@ int RunGame(const Options& opt, const char* argv0) {
   long long frame = 0, ran = 0;
   int autoplayTail = -1;
   long long plays = 0;  // whole autoplays done
-  std::ofstream times;
+  LineFile times("the frame times");
   if (!opt.frameTimes.empty()) {
-    times.open(opt.frameTimes, std::ios::trunc);
-    if (!times) {
-      Say(opt.frameTimes + ": cannot write the frame times");
+    if (!times.Open(opt.frameTimes, &err)) {
+      Say(err);
       status = 1;
     } else {
-      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n";
+      times.Write("frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n");
     }
   }
 
@@ -313,10 +338,12 @@ int RunGame(const Options& opt, const char* argv0) {
       char line[112];
       std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
                     ms(now, done), unixMs, drawn ? 1 : 0);
-      times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
+      times.Write(std::to_string(frame) + '\t' + (scenes.empty() ? std::string("-") : scenes.front().name) + line);
     }
-    if (!trace.Flush()) break;
+    // A line output that cannot be written (a full disk) ends the run: it is said below.
+    if (!trace.Flush() || !times.Flush()) break;
     if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
+    sayTrimNote();
 
     if (e.quitRequested()) break;
     ++frame;
@@ -376,6 +403,8 @@ int RunGame(const Options& opt, const char* argv0) {
 
   if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
   e.FinishBackgroundWork();  // (a run that quit has done so before its "quit" record)
+  if (trim) trim->Wait();
+  sayTrimNote();
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;
@@ -385,10 +414,11 @@ int RunGame(const Options& opt, const char* argv0) {
   e.setFullscreen = nullptr;
   e.fullscreen = nullptr;
   e.Reset();  // scenes and sound go before the window and the device
-  if (!trace.Close()) {
-    Say(opt.trace + ": cannot write the trace file (is the disk full?); the trace is cut short");
-    status = 1;
-  }
+  for (LineFile* file : {&trace, &times})
+    if (!file->Close()) {
+      Say(file->CutShort());
+      status = 1;
+    }
   return status;
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Bad environments for the whole game process: no audio device, no sound library, a read-only data
-# folder, a full disk for screenshots, a missing scene at start, an unknown scene
-# name at start, a pipe in place of the preference file, a photo's temporary left by a killed run;
-# broken walkthroughs (nested too deep, a
+# folder, a full disk for screenshots and for every output file, a missing scene at start, an unknown scene
+# name at start, a pipe in place of the preference file, a number beyond a double in it, a data
+# folder that cannot be made or that another game holds, outputs over inputs, an image cache
+# pointed at someone's files, a photo folder linked out of the data folder, hang-up and quit
+# signals, a photo's temporary left by a killed run; broken walkthroughs (nested too deep, a
 # step of two kinds, rounds that play nothing, a pipe) and broken asset files (a 3 GB sprite, an
 # empty or damaged font, a WAV without samples, a scene without objects). Each must give one clear
-# log line and the game must keep running to its last frame (exit 0), or, for a start scene that
-# is missing or cannot be loaded, say so and exit 1.
+# log line and the game must keep running to its last frame (exit 0), or, where it cannot start
+# or an output cannot be written, say so and exit 1 (2 for a wrong command line).
 # (Missing and truncated asset files and unknown scenes from navigation are
 # GoogleTests: tests/monkey/bad_environment_test.cpp.)
 #   tools/bad_environment.sh            needs root for the tmpfs mounts; without
@@ -36,13 +38,13 @@ check() {
   cases=$((cases + 1))
   "$@" >"$work/$name.log" 2>&1
   local status=$? lines
-  lines=$(grep -cE "$pattern" "$work/$name.log")
+  lines=$(grep -cE -e "$pattern" "$work/$name.log")
   if [[ $status -ne $want || $lines -ne 1 ]]; then
     failures=$((failures + 1))
     echo "bad environment: FAIL $name: status $status (want $want), $lines lines matching /$pattern/ (want 1)"
     sed 's/^/    /' "$work/$name.log" | grep -v '^    Autoplay' | head -8
   else
-    echo "bad environment: ok   $name: $(grep -m1 -E "$pattern" "$work/$name.log")"
+    echo "bad environment: ok   $name: $(grep -m1 -E -e "$pattern" "$work/$name.log")"
   fi
 }
 run() { "$game" --headless --fixed-step --seed 1 "$@"; }
@@ -93,7 +95,81 @@ check prefs_is_a_pipe 0 "prefs\.json cannot be read \(a pipe\)" -- \
 [[ -p "$work/d-pipe/prefs.json" ]] || { failures=$((failures + 1)); echo "bad environment: FAIL prefs_is_a_pipe: the pipe was moved"; }
 check unknown_scene_at_start 1 "no scene \"NoSuchScene\"" -- run --data-dir "$work/d-unknown" --scene NoSuchScene --frames 600
 
+# A number beyond a double in the preferences: that value dropped, the rest kept.
+mkdir -p "$work/d-huge" && printf '{"Level1": 1, "Level5": 1e400}' >"$work/d-huge/prefs.json"
+check huge_number_in_prefs 0 'dropped "Level5" \(not an integer in range\); kept 1 other keys' -- \
+  run --data-dir "$work/d-huge" --scene Demo --frames 30
+grep -q '"Level1": 1' "$work/d-huge/prefs.json" || { failures=$((failures + 1)); echo "bad environment: FAIL huge_number_in_prefs: Level1 lost"; }
+# The per-user data folder cannot be made (XDG_DATA_HOME names a file): no fallback to a shared one.
+touch "$work/not-a-folder"
+check data_folder_cannot_be_made 1 "cannot make the data folder" -- \
+  env XDG_DATA_HOME="$work/not-a-folder" "$game" --headless --fixed-step --scene Demo --frames 30
+# Empty file names, and a replay that is not there.
+check empty_trace_name 2 "--trace: must not be empty" -- run --data-dir "$work/d-empty" --trace "" --frames 30
+check missing_replay 1 "replay file \(no such file\)" -- run --data-dir "$work/d-empty" --replay "$work/no-such.txt" --frames 30
+# Outputs over the run's inputs or the saved data: refused before anything is written.
+printf '1 down 0 0\n2 up\n' >"$work/r.txt"
+check trace_over_replay 2 "is the replay file" -- run --data-dir "$work/d-out" --replay "$work/r.txt" --trace "$work/r.txt" --frames 30
+mkdir -p "$work/d-out" && printf '{"Level1": 1}' >"$work/d-out/prefs.json" && ln "$work/d-out/prefs.json" "$work/prefs-link.json"
+check trace_over_prefs_hard_link 2 "is the game's saved data" -- run --data-dir "$work/d-out" --trace "$work/prefs-link.json" --frames 30
+grep -q 'down' "$work/r.txt" && grep -q Level1 "$work/d-out/prefs.json" ||
+  { failures=$((failures + 1)); echo "bad environment: FAIL outputs over inputs: a file was written"; }
+# Two games on one data folder: the second says the first is running and touches nothing.
+mkdir -p "$work/d-two"
+"$game" --headless --seed 1 --data-dir "$work/d-two" --scene Demo --frames 100000 >"$work/first.log" 2>&1 & first=$!
+for _ in $(seq 100); do [[ -s "$work/d-two/sugarspoon.lock" ]] && break; sleep 0.1; done
+check second_game_same_folder 1 "the game is already running on the data folder .* \(process $first\)" -- \
+  run --data-dir "$work/d-two" --scene Demo --frames 30
+kill -TERM "$first"; wait "$first"
+# Hang-up and quit signals end the game as SIGTERM does: exit 0, the trace ends with its quit record.
+for sig in HUP QUIT; do
+  env --default-signal=HUP,QUIT "$game" --headless --seed 1 --data-dir "$work/d-$sig" --scene Demo --frames 100000 \
+    --trace "$work/$sig.jsonl" >"$work/$sig.log" 2>&1 & pid=$!
+  for _ in $(seq 100); do [[ -s "$work/$sig.jsonl" ]] && break; sleep 0.1; done
+  sleep 0.2
+  kill -"$sig" "$pid"; wait "$pid"; status=$?
+  cases=$((cases + 1))
+  if [[ $status -ne 0 ]] || ! tail -1 "$work/$sig.jsonl" | grep -q '"event":"quit"'; then
+    failures=$((failures + 1)); echo "bad environment: FAIL sig$sig: status $status, last record $(tail -1 "$work/$sig.jsonl")"
+  else
+    echo "bad environment: ok   sig$sig: exit 0, $(tail -1 "$work/$sig.jsonl")"
+  fi
+done
+# The image cache pointed at a folder of someone's files, larger than the cache and old: nothing of theirs goes.
+mkdir -p "$work/mine" && truncate -s 600M "$work/mine/thesis.pdf" && touch -d '30 days ago' "$work/mine/thesis.pdf"
+check image_cache_other_files 0 "Image cache: .*/mine holds 1 other file" -- \
+  env SUGARSPOON_IMAGE_CACHE="$work/mine" "$game" --headless --fixed-step --data-dir "$work/d-cache" --scene Demo \
+  --frames 30 --capture 1:"$work/cache-shot.png"
+[[ $(stat -c %s "$work/mine/thesis.pdf") -eq $((600 << 20)) ]] ||
+  { failures=$((failures + 1)); echo "bad environment: FAIL image_cache_other_files: the thesis was removed"; }
+# The default photo folder a link leading out of the data folder: not followed.
+mkdir -p "$work/d-link" "$work/outside" && ln -s "$work/outside" "$work/d-link/screenshots"
+check screenshots_link_out 0 "screenshots leads outside the data folder" -- shoot --data-dir "$work/d-link"
+[[ -z $(ls -A "$work/outside") ]] || { failures=$((failures + 1)); echo "bad environment: FAIL screenshots_link_out: written outside"; }
+
+# Every output on a full disk: one line naming it, exit 1 (the file cut short, or none left).
+full_outputs() {  # DIR [wrapper...]: the four outputs into DIR, each in a run of its own
+  local dir=$1
+  shift
+  check full_disk_frame_times 1 "frame times \((No space left on device|File too large)\); the file is cut short" -- \
+    "$@" "$game" --headless --fixed-step --data-dir "$work/d-fullout" --scene 7.Baklava_1 --frames 3000 --frame-times "$dir/t.tsv"
+  rm -f "$dir/t.tsv"
+  # (the menu, the story and the first levels played: some 23 KB of trace)
+  check full_disk_trace 1 "trace file \((No space left on device|File too large)\); the file is cut short" -- \
+    "$@" "$game" --headless --fixed-step --data-dir "$work/d-fullout" --autoplay --frames 6000 --trace "$dir/t.jsonl"
+  rm -f "$dir/t.jsonl"
+  check full_disk_dump 1 "state.json: cannot write the temporary file" -- \
+    "$@" "$game" --headless --fixed-step --data-dir "$work/d-fullout" --scene 7.Baklava_1 --frames 3 --dump 1:"$dir/state.json"
+  check full_disk_capture 1 "shot.png: cannot write the temporary file" -- \
+    "$@" "$game" --headless --fixed-step --data-dir "$work/d-fullout" --scene 7.Baklava_1 --frames 3 --size 1920x1200 \
+    --capture 1:"$dir/shot.png"
+  left=$(ls -A "$dir" | wc -l)
+  [[ $left -eq 0 ]] || { failures=$((failures + 1)); echo "bad environment: FAIL full_disk outputs left $left files"; }
+}
+
 if can_mount; then
+  mkdir -p "$work/fullout" && mount -t tmpfs -o size=16k tmpfs "$work/fullout" && mounts+=("$work/fullout")
+  full_outputs "$work/fullout"
   # A read-only data folder: the first run writes its first-run marks and cannot keep them.
   mkdir -p "$work/ro" && mount -t tmpfs -o ro,size=64k tmpfs "$work/ro" && mounts+=("$work/ro")
   cases=$((cases + 1))
@@ -115,6 +191,8 @@ if can_mount; then
 else
   # No mount here: a file-size limit stands in for the full disk (SIGXFSZ is ignored so writes fail with EFBIG).
   echo "bad environment: mount not permitted; disk cases use ulimit -f"
+  mkdir -p "$work/fullout"
+  full_outputs "$work/fullout" bash -c 'trap "" XFSZ; ulimit -f 16; exec "$@"' _
   check full_disk_screenshot 0 "Could not write screenshot" -- \
     bash -c 'trap "" XFSZ; ulimit -f 1024; exec "$@"' _ "$work/bin/sugarspoon" --headless --fixed-step --scene Demo \
     --replay "$work/shot.replay" --frames 240 --data-dir "$work/full"

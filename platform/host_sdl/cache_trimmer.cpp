@@ -2,46 +2,93 @@
 #include "platform/host_sdl/cache_trimmer.h"
 
 #include <algorithm>
+#include <regex>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 namespace ss::host {
 
-void TrimFolder(const std::filesystem::path& folder, uintmax_t maxBytes, std::filesystem::file_time_type keepFrom) {
+namespace fs = std::filesystem;
+
+fs::path CacheFolderIn(const fs::path& given) { return given / "images"; }
+
+bool IsCacheFileName(std::string_view name) {
+  static const std::regex own(
+      R"(([0-9a-f]{16}_[0-9]+x[0-9]+\.px|[0-9a-f]{16}\.one|scene_[A-Za-z0-9._-]+_[0-9]+x[0-9]+\.wants)(\.tmp[0-9]+_[0-9]+)?)");
+  return std::regex_match(name.begin(), name.end(), own);
+}
+
+size_t TrimFolder(const fs::path& folder, uintmax_t maxBytes, fs::file_time_type keepFrom) {
   struct File {
-    std::filesystem::file_time_type written;
-    std::filesystem::path path;
+    fs::file_time_type written;
+    fs::path path;
     uintmax_t size;
   };
   std::error_code ec;
+  if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) return 0;  // none yet, or not ours (a link)
   std::vector<File> old;
   uintmax_t total = 0;
-  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  size_t others = 0;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code fileEc;
-    if (!it->is_regular_file(fileEc)) continue;
+    // (symlink_status: a link is not the file it leads to, and is not ours)
+    if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc) || !IsCacheFileName(it->path().filename().string())) {
+      ++others;
+      continue;
+    }
     uintmax_t size = it->file_size(fileEc);
     auto written = it->last_write_time(fileEc);
     if (fileEc) continue;  // gone meanwhile
     total += size;
     if (written < keepFrom) old.push_back({written, it->path(), size});
   }
-  if (total <= maxBytes) return;
+  if (total <= maxBytes) return others;
   std::sort(old.begin(), old.end(), [](const File& a, const File& b) { return a.written < b.written; });
   for (const File& f : old) {
     if (total <= maxBytes) break;
     // Written again since it was listed (a picture made anew and renamed over it):
-    // that is a new file, left for another trim.
+    // that is a new file, left for another trim. Nor is anything but a file removed
+    // (a link put in its place meanwhile).
     std::error_code fileEc;
-    if (std::filesystem::last_write_time(f.path, fileEc) != f.written || fileEc) continue;
-    if (std::filesystem::remove(f.path, fileEc)) total -= f.size;
+    if (fs::symlink_status(f.path, fileEc).type() != fs::file_type::regular || fileEc) continue;
+    if (fs::last_write_time(f.path, fileEc) != f.written || fileEc) continue;
+    if (fs::remove(f.path, fileEc)) total -= f.size;
   }
+  return others;
 }
 
-CacheTrimmer::CacheTrimmer(std::filesystem::path folder, uintmax_t maxBytes) {
-  const auto keepFrom = std::filesystem::file_time_type::clock::now() - kRecent;
-  auto trim = [folder = std::move(folder), maxBytes, keepFrom] { TrimFolder(folder, maxBytes, keepFrom); };
+namespace {
+
+// Entries of `given` besides the cache's own folder.
+size_t OthersBeside(const fs::path& given) {
+  const fs::path own = CacheFolderIn(given).filename();
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(given, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().filename() != own) ++n;
+  return n;
+}
+
+std::string Note(const fs::path& given, size_t beside, size_t inside) {
+  if (beside == 0 && inside == 0) return "";
+  auto files = [](size_t n) { return std::to_string(n) + (n == 1 ? " other file" : " other files"); };
+  std::string held;
+  if (beside) held = given.string() + " holds " + files(beside);
+  if (inside) held += (held.empty() ? "" : " and ") + CacheFolderIn(given).string() + " " + files(inside);
+  return "Image cache: " + held + "; the cache keeps to " + CacheFolderIn(given).string() +
+         " and removes only its own files there";
+}
+
+}  // namespace
+
+CacheTrimmer::CacheTrimmer(fs::path given, uintmax_t maxBytes) {
+  const auto keepFrom = fs::file_time_type::clock::now() - kRecent;
+  auto trim = [this, given = std::move(given), maxBytes, keepFrom] {
+    const size_t inside = TrimFolder(CacheFolderIn(given), maxBytes, keepFrom);
+    note_ = Note(given, OthersBeside(given), inside);
+    done_.store(true, std::memory_order_release);
+  };
   try {
     thread_ = std::thread(trim);
   } catch (const std::system_error&) {
@@ -53,6 +100,12 @@ CacheTrimmer::~CacheTrimmer() { Wait(); }
 
 void CacheTrimmer::Wait() {
   if (thread_.joinable()) thread_.join();
+}
+
+std::string CacheTrimmer::TakeNote() {
+  if (taken_ || !done_.load(std::memory_order_acquire)) return "";
+  taken_ = true;
+  return std::move(note_);
 }
 
 }  // namespace ss::host

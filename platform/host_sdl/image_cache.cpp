@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/core/log.h"
@@ -139,16 +141,24 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& head, cons
   std::ostringstream tmpName;
   tmpName << file.string() << ".tmp" << ::getpid() << "_" << std::this_thread::get_id();
   std::filesystem::path tmp = tmpName.str();
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return false;
+  // Always a new file of our own: never one already at that name, nor through a link
+  // planted there (which would have the cache write wherever it leads).
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  auto put = [fd](const char* bytes, size_t n) {
+    while (n > 0) {
+      const ssize_t done = ::write(fd, bytes, n);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return false;
+      bytes += done;
+      n -= static_cast<size_t>(done);
     }
+    return true;
+  };
+  const bool written = put(head.data(), head.size()) && put(static_cast<const char*>(data), size);
+  if (::close(fd) != 0 || !written) {
+    std::filesystem::remove(tmp, ec);
+    return false;
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) std::filesystem::remove(tmp, ec);

@@ -333,7 +333,14 @@ std::string ScreenRecorder::uniqueFilename(int width, int height) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const std::string ext = Extension(format);
   if (folder.empty()) {
-    folder = engine().dataDir.string() + "/screenshots";
+    // The default folder too keeps inside the data folder: a link there leading out is not followed.
+    const std::string photos = engine().dataDir.string() + "/screenshots";
+    std::string inside;
+    if (!InsideDataFolder(engine().dataDir, "screenshots", &inside)) {
+      LogError("ScreenRecorder: " + photos + " leads outside the data folder (a link); the picture is not saved");
+      return "";
+    }
+    folder = photos;
     counter = CountMatching(folder, "screen_" + size + "*." + ext);  // (made by the writing thread)
   } else if (!InsideDataFolder(engine().dataDir, folder, &folder)) {
     LogError("ScreenRecorder.folder \"" + folder + "\" is outside the data folder " + engine().dataDir.string() +

@@ -36,7 +36,8 @@ class Executable : public testing::Test {
     int status;
     std::string err;
   };
-  // `env`: variable assignments put before the command ("NAME=value ...").
+  // `env`: variable assignments put before the command ("NAME=value ..."), or shell
+  // commands ended by ';' run before it (a file-size limit).
   Result Run(const std::string& args, const std::string& env = "") {
     std::string cmd = env + (env.empty() ? "" : " ") + "'" + SUGARSPOON_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
                       (dir / "err.txt").string() + "'";
@@ -243,6 +244,80 @@ TEST_F(Executable, OutputsThatWouldReplaceSavedDataOrFailAreRefused) {
   auto full = Game("--scene Demo --frames 30 --trace /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("/dev/full: cannot write the trace file"), std::string::npos) << full.err;
+}
+
+// Every output on a full disk (/dev/full, or a file-size limit standing in for a
+// small disk) fails the run with one line naming it; a capture or dump leaves no file.
+TEST_F(Executable, EveryOutputOnAFullDiskIsOneLineAndExitOne) {
+  const std::string small = "trap '' XFSZ; ulimit -f 16;";  // (SIGXFSZ ignored: the write fails with EFBIG)
+  const struct {
+    std::string args, limit, says;
+  } cases[] = {
+      {"--frames 300 --trace /dev/full", "",
+       "/dev/full: cannot write the trace file (No space left on device); the file is cut short"},
+      {"--frames 300 --frame-times /dev/full", "",
+       "/dev/full: cannot write the frame times (No space left on device); the file is cut short"},
+      {"--frames 3000 --frame-times '" + (dir / "times.tsv").string() + "'", small,
+       (dir / "times.tsv").string() + ": cannot write the frame times (File too large); the file is cut short"},
+      {"--frames 3 --dump '1:" + (dir / "state.json").string() + "'", small,
+       (dir / "state.json").string() + ": cannot write the temporary file: File too large"},
+      {"--frames 3 --size 1920x1200 --capture '1:" + (dir / "shot.png").string() + "'", small,
+       (dir / "shot.png").string() + ": cannot write the temporary file: File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto r = Game("--scene 7.Baklava_1 " + c.args, c.limit);
+    EXPECT_EQ(r.status, 1);
+    const size_t at = r.err.find("sugarspoon: " + c.says + "\n");
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("sugarspoon: ", at + 1), std::string::npos) << "one line: " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "state.json"));
+  EXPECT_FALSE(fs::exists(dir / "shot.png"));
+}
+
+// An output over the run's replay, a walkthrough, another output or the saved data
+// (by name, through a symbolic link or a hard link) is refused before anything is
+// written: one line, exit 2, every file as it was.
+TEST_F(Executable, AnOutputOverAnInputAnotherOutputOrTheSavedDataIsRefused) {
+  fs::create_directories(dir / "data");
+  const std::string prefs = R"({"Level1": 1})", replay = "1 down 0 0\n2 up\n";
+  std::ofstream(dir / "data" / "prefs.json") << prefs;
+  const std::string r = Write("r.txt", replay), old = Write("old.jsonl", "kept\n");
+  const std::string walkthrough = std::string(SUGARSPOON_SOURCE_ASSETS) + "/walkthroughs/7.Baklava_1.json";
+  const std::string walkthroughText = Read(walkthrough);
+  ASSERT_FALSE(walkthroughText.empty());
+  fs::create_hard_link(dir / "data" / "prefs.json", dir / "prefs-link.json");
+  fs::create_hard_link(dir / "old.jsonl", dir / "old-link.jsonl");
+  fs::create_symlink(r, dir / "r-link.txt");
+  fs::create_symlink(walkthrough, dir / "walk-link.json");
+  const std::string d = dir.string() + "/";
+  const struct {
+    std::string args, says;
+  } cases[] = {
+      {"--replay '" + r + "' --trace '" + r + "'", "--trace " + r + ": is the replay file " + r},
+      {"--replay '" + r + "' --frame-times '" + d + "r-link.txt'", ": is the replay file " + r},
+      {"--dump '1:" + d + "walk-link.json'", ": is the walkthrough " + walkthrough},
+      {"--trace '" + d + "t.jsonl' --frame-times '" + d + "./t.jsonl'", ": is the same file as --trace " + d + "t.jsonl"},
+      {"--trace '" + old + "' --frame-times '" + d + "old-link.jsonl'", ": is the same file as --trace " + old},
+      {"--dump '1:" + d + "s.json' --dump '2:" + d + "s.json'", ": is the same file as --dump 1:" + d + "s.json"},
+      {"--capture '1:" + d + "a.png' --capture '2:" + d + "a.png'", ": is the same file as --capture 1:" + d + "a.png"},
+      {"--trace '" + d + "prefs-link.json'", "--trace " + d + "prefs-link.json: is the game's saved data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto res = Game("--scene 7.Baklava_1 --frames 3 " + c.args);
+    EXPECT_EQ(res.status, 2);
+    EXPECT_EQ(res.err.find('\n'), res.err.size() - 1) << res.err;
+    EXPECT_NE(res.err.find(c.says), std::string::npos) << res.err;
+  }
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
+  EXPECT_EQ(Read(r), replay);
+  EXPECT_EQ(Read(old), "kept\n");
+  EXPECT_EQ(Read(walkthrough), walkthroughText);
+  for (const char* never : {"t.jsonl", "s.json", "a.png"}) EXPECT_FALSE(fs::exists(dir / never)) << never;
+  // Devices replace nothing: two outputs may go to /dev/null.
+  EXPECT_EQ(Game("--scene Demo --frames 3 --trace /dev/null --frame-times /dev/null").status, 0);
 }
 
 TEST_F(Executable, OutputsOfFramesNeverReachedAreReported) {
@@ -484,6 +559,65 @@ TEST_F(Executable, HangUpQuitAndTerminateEndTheGameWithItsQuitRecord) {
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back()["event"], "quit");
   }
+}
+
+// Two games on one data folder would each save their own copy of the progress over
+// the other's: a second start there says the first is running and touches nothing.
+// Games with folders of their own run side by side; a killed game leaves no lock.
+TEST_F(Executable, ASecondGameOnTheSameDataFolderSaysTheFirstIsRunning) {
+  fs::create_directories(dir / "data");
+  const std::string prefs = R"({"Level1": 1})";
+  std::ofstream(dir / "data" / "prefs.json") << prefs;
+  pid_t first = StartRunning("first", {"--scene", "Demo", "--data-dir", (dir / "data").string()});
+
+  auto second = Game("--scene 7.Baklava_1 --frames 3 --trace '" + (dir / "second.jsonl").string() + "'");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "sugarspoon: the game is already running on the data folder " + (dir / "data").string() +
+                            " (process " + std::to_string(first) +
+                            "); close it first, or give this one another --data-dir\n");
+  EXPECT_FALSE(fs::exists(dir / "second.jsonl"));
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
+  auto own = Run("--headless --fixed-step --scene Demo --frames 3 --data-dir '" + (dir / "own").string() + "'");
+  EXPECT_EQ(own.status, 0) << own.err;
+
+  ::kill(first, SIGKILL);
+  Finished(first);
+  auto after = Game("--scene Demo --frames 3");
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(Read(dir / "data" / "prefs.json"), prefs);
+}
+
+// The image cache pointed at a folder of someone's files, larger than the cache's
+// 512 MB (a sparse 600 MB thesis) and old: the cache keeps to a folder of its own
+// inside it and removes nothing else, and says so in one line. Its own folder a
+// link leading elsewhere: no pictures are kept on disk.
+TEST_F(Executable, TheImageCacheLeavesOtherFilesInItsFolderAlone) {
+  const fs::path given = dir / "mine";
+  fs::create_directories(given);
+  std::ofstream(given / "thesis.pdf") << "chapter 1";
+  fs::resize_file(given / "thesis.pdf", uintmax_t(600) << 20);
+  fs::last_write_time(given / "thesis.pdf", fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+  auto r = Game("--scene Demo --frames 3 --capture 1:'" + (dir / "shot.png").string() + "'",
+                "SUGARSPOON_IMAGE_CACHE='" + given.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::file_size(given / "thesis.pdf"), uintmax_t(600) << 20);
+  EXPECT_NE(r.err.find("Image cache: " + given.string() + " holds 1 other file; the cache keeps to " +
+                       (given / "images").string() + " and removes only its own files there\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::is_empty(given / "images")) << "the capture's pictures are kept there";
+
+  fs::remove_all(given / "images");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", given / "images");
+  auto link = Game("--scene Demo --frames 3 --capture 1:'" + (dir / "shot.png").string() + "'",
+                   "SUGARSPOON_IMAGE_CACHE='" + given.string() + "'");
+  ASSERT_EQ(link.status, 0) << link.err;
+  EXPECT_NE(link.err.find("Image cache: " + (given / "images").string() +
+                          " is not a folder (a link); no pictures are kept on disk"),
+            std::string::npos)
+      << link.err;
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
 
 TEST_F(Executable, PreferencesLiveInTheDataFolder) {

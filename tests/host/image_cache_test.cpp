@@ -1,6 +1,7 @@
 // Sprites kept on disk between runs, one-colour pictures drawn as fills, and what
 // lies under a full-screen picture: the pictures stay exactly what they were.
 #include "platform/host_sdl/image_cache.h"
+#include "platform/host_sdl/cache_trimmer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 
 #include <array>
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <thread>
+#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/host_sdl/draw_renderer.h"
@@ -63,6 +67,10 @@ class ImageCacheTest : public testing::Test {
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / "assets" / "sprites" / name, std::ios::binary) << text;
+  }
+  static std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<fs::path> Kept(const std::string& ext) const {
     std::vector<fs::path> out;
@@ -124,6 +132,35 @@ TEST_F(ImageCacheTest, PixelsKeptOnDiskServeTheNextRunAndOnlyForTheSameFile) {
   EXPECT_EQ(centre(cases[0]), 0xff00ff00u);
 }
 
+// The temporary a picture is written to before its rename has a name that can be
+// guessed (the process and thread numbers): a link planted there is not followed,
+// so the file it leads to is not written; the picture is still drawn.
+TEST_F(ImageCacheTest, ALinkAtTheTemporarysNameIsNotFollowed) {
+  const std::string dot = "dot.svg";
+  {
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.diskCache = dir / "kept";
+    ASSERT_NE(cache.Lookup(dot, 64, 64), nullptr);
+  }
+  const auto kept = Kept(".px");
+  ASSERT_EQ(kept.size(), 1u);
+  fs::remove(kept[0]);
+  std::ostringstream tmp;  // the name this thread writes it aside under
+  tmp << kept[0].string() << ".tmp" << ::getpid() << "_" << std::this_thread::get_id();
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, tmp.str());
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.keepSurfaces = true;
+  cache.diskCache = dir / "kept";
+  const ImageCache::Entry* e = cache.Lookup(dot, 64, 64);  // (rasterised and kept on this thread)
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Pixel(e, e->w / 2, e->h / 2), 0xffff0000u);
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(tmp.str()));
+  EXPECT_TRUE(Kept(".px").empty()) << "not kept this time rather than written through the link";
+}
+
 TEST_F(ImageCacheTest, ADamagedKeptFileIsRasterisedAgain) {
   {
     ImageCache cache(sdl, dir / "assets" / "sprites");
@@ -170,7 +207,8 @@ TEST_F(ImageCacheTest, OneColourPicturesAreKeptOnceForEverySize) {
     EXPECT_TRUE(again->uniform);
     EXPECT_EQ(again->colour, 0xffffffffu);
   }
-  EXPECT_EQ(Kept(".one").size(), 1u);
+  ASSERT_EQ(Kept(".one").size(), 1u);
+  EXPECT_TRUE(IsCacheFileName(Kept(".one")[0].filename().string())) << "a name the trimmer knows as the cache's";
 }
 
 TEST_F(ImageCacheTest, ASpriteShrunkToNothingIsNotRasterisedAgainEveryFrame) {
@@ -352,6 +390,14 @@ TEST_F(ImageCacheTest, WhatASceneDrawsIsPreparedTheNextTimeItComes) {
     cache.SceneStarted("Pantry");
     frames(cache, {{&green, 40, 40}}, 30);
   }
+  // Every file it kept has a name of its own, which is all the trimmer ever removes:
+  // pixels and the scenes' notes (and a one-colour picture's colour, below).
+  std::set<std::string> kinds;
+  for (auto& f : fs::directory_iterator(dir / "kept")) {
+    EXPECT_TRUE(IsCacheFileName(f.path().filename().string())) << f.path();
+    kinds.insert(f.path().extension().string());
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{".px", ".wants"}));
   {
     ImageCache pantry(sdl, dir / "assets" / "sprites");
     pantry.diskCache = dir / "kept";

@@ -196,6 +196,31 @@ TEST_F(ScreenRecorderTest, AFolderOutsideTheDataFolderIsRefused) {
   fs::remove_all(outside);
 }
 
+// The default folder, screenshots/ in the data folder, made a link leading out: it
+// is not followed either (one line, no picture); a real folder in its place works.
+TEST_F(ScreenRecorderTest, ADefaultFolderThatIsALinkLeadingOutIsRefused) {
+  const fs::path outside = d.dataDir().parent_path() / ("sugarspoon-outside-" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  fs::remove_all(Shots());
+  fs::create_directory_symlink(outside, Shots());
+  PressCamera();
+  d.Step(3);
+  std::vector<std::string> errors;
+  for (auto& line : Logs().lines())
+    if (line.error) errors.push_back(line.text);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "ScreenRecorder: " + Shots().string() +
+                           " leads outside the data folder (a link); the picture is not saved");
+  EXPECT_TRUE(Listing(outside).empty());
+  EXPECT_EQ(Reports(), 0);
+  fs::remove(Shots());
+  fs::create_directories(Shots());
+  recorder->takeScreenShot();
+  WaitForReports(1);
+  EXPECT_EQ(fs::file_size(Shots() / "screen_1920x1080_0.ppm"), 17 + kPixelBytes);
+  fs::remove_all(outside);
+}
+
 struct FormatCase {
   ScreenRecorder::Format format;
   const char* ext;
