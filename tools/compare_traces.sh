@@ -14,6 +14,9 @@
 # every $EVERY frames (default 50; 0: no dumps), and those must be the same too.
 # UNTIL=SCENE compares only what comes before SCENE is first loaded (UNTIL=3.MapScene:
 # the levels of the recipe, not the map the last one leads back to).
+# PICTURES=1 is for an art change that swaps a sprite's picture in a scene file: the
+# states are compared without the names of the pictures (every position, size, colour
+# and field still counts), and the dumps' own sizes in the trace are left out.
 set -u
 old=${1:?old binary}
 new=${2:?new binary}
@@ -44,12 +47,25 @@ run() {  # binary scene file
   rm -rf "$data"
   # real time is the only field allowed to differ
   local pat='Wrote screenshot|"file_written".*screenshots/'
-  sed -E -e 's/"rt":[-0-9.eE+]+,?//' -e "s#$3#TRACE#g" -e "s#$data#DATA#g" -e "s#$tree/#TREE/#g" \
+  local dumpsize='s/^(\{"bytes":)[0-9]+(,"event":"file_written".*"path":"TRACE\.[0-9]+\.json")/\1\2/'
+  [ -n "${PICTURES:-}" ] || dumpsize='s/^$//'
+  sed -E -e 's/"rt":[-0-9.eE+]+,?//' -e "s#$3#TRACE#g" -e "s#$data#DATA#g" -e "s#$tree/#TREE/#g" -e "$dumpsize" \
       -e "\\#$pat#"'s/"(frame|t)":[-0-9.eE+]+,?//g' "$3" > "$3.tmp"
   { grep -Ev "$pat" "$3.tmp"; grep -E "$pat" "$3.tmp" | sort; } |
     grep -Ev '^\{"clip":"","event":"sound",.*"kind":"stop_loop"' > "$3.cmp"
   rm -f "$3.tmp"
   return $rc
+}
+
+# Two states alike but for the names of the pictures (PICTURES=1).
+same_state() {
+  python3 -c 'import json,sys
+def bare(o):
+    if isinstance(o, dict): return {k: bare(v) for k, v in o.items() if not (k == "image" and isinstance(v, str))}
+    if isinstance(o, list): return [bare(v) for v in o]
+    return o
+a, b = (bare(json.load(open(f))) for f in sys.argv[1:3])
+sys.exit(0 if a == b else 1)' "$1" "$2"
 }
 
 status=0
@@ -89,7 +105,9 @@ for l in open(sys.argv[1]):
   if [ "$every" -gt 0 ]; then
     for ((f = every; f < limit; f += every)); do
       ndumps=$((ndumps + 1))
-      if ! cmp -s "$out/$s.old.jsonl.$f.json" "$out/$s.new.jsonl.$f.json"; then first=$f; break; fi
+      if [ -n "${PICTURES:-}" ]; then
+        same_state "$out/$s.old.jsonl.$f.json" "$out/$s.new.jsonl.$f.json" || { first=$f; break; }
+      elif ! cmp -s "$out/$s.old.jsonl.$f.json" "$out/$s.new.jsonl.$f.json"; then first=$f; break; fi
     done
   fi
   if [ -n "$first" ]; then
