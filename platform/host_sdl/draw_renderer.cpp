@@ -391,9 +391,13 @@ void DrawListRenderer::FillTurned(const DrawVertex v[4], SDL_Color col) {
     float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
     for (int i = 1; i < 4; ++i)
       x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
-    SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
-    box.w = std::min(static_cast<int>(std::ceil(x1)) + 1 - box.x, 8192);
-    box.h = std::min(static_cast<int>(std::ceil(y1)) + 1 - box.y, 8192);
+    // Its box with a pixel for the soft edge, no more of it than the picture shows.
+    const SDL_Rect around{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                          static_cast<int>(std::ceil(x1 - std::floor(x0))) + 3,
+                          static_cast<int>(std::ceil(y1 - std::floor(y0))) + 3};
+    const SDL_Rect shown{0, 0, viewW_, viewH_};
+    SDL_Rect box;
+    if (!SDL_IntersectRect(&around, &shown, &box)) return;
     SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shape) return;
     for (auto& p : corners) p.x -= static_cast<float>(box.x), p.y -= static_cast<float>(box.y);
@@ -435,15 +439,13 @@ void DrawListRenderer::FillTurned(const DrawVertex v[4], SDL_Color col) {
     rim[i] = {{mx + s * ie * ex + t * jf * fx, my + s * ie * ey + t * jf * fy}, solid, {0, 0}};
     rim[4 + i] = {{mx + s * oe * ex + t * of * fx, my + s * oe * ey + t * of * fy}, clear, {0, 0}};
   }
-  // The middle's two triangles apart: SDL's software triangles take two in a row of
-  // one colour that share two corners for an upright rectangle, and fill that.
-  int indices[30] = {0, 1, 2};
+  // The middle, then the rim's quad along each edge.
+  int indices[30] = {0, 1, 2, 0, 2, 3};
   for (int k = 0; k < 4; ++k) {
     const int a = k, b = (k + 1) % 4;
     const int tri[6] = {a, b, 4 + b, a, 4 + b, 4 + a};
-    std::copy(tri, tri + 6, indices + 3 + 6 * k);
+    std::copy(tri, tri + 6, indices + 6 + 6 * k);
   }
-  indices[27] = 0, indices[28] = 2, indices[29] = 3;
   SDL_RenderGeometry(renderer_, nullptr, rim, 8, indices, 30);
 }
 

@@ -302,19 +302,23 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
 
 namespace {
 
-// The whole picture scaled, in bands on a few threads (the photo's file is scaled
-// on its writing thread).
-void Stretch(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
+// The picture scaled to fit tw x th, keeping its shape, in the middle, with the
+// game's border around it; in bands on a few threads (the photo's file is made on
+// its writing thread). A circle in the picture stays a circle.
+void Fit(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
   to->resize(static_cast<size_t>(tw) * th * 4);
+  const ViewRect at = FitView(tw, th, static_cast<float>(fw) / static_cast<float>(fh));
+  if (at.width != tw || at.height != th) PaintBorder(to->data(), tw, th, at);
   // The same bilinear scaling as the software drawing's (plain pixels: no SDL
   // surface is made off the game's thread).
   const SDL_Rect whole{0, 0, fw, fh};
-  std::vector<ScaleColumn> columns(static_cast<size_t>(tw));
-  ScaleColumns(whole, tw, 0, 0, tw, columns.data());
+  std::vector<ScaleColumn> columns(static_cast<size_t>(at.width));
+  ScaleColumns(whole, at.width, 0, 0, at.width, columns.data());
   auto* rows = reinterpret_cast<uint32_t*>(to->data());
-  ImageCache::InBands(th, [&](int y0, int y1) {
+  ImageCache::InBands(at.height, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y)
-      ScaleRow(from.data(), fw * 4, whole, th, 0, y, columns.data(), tw, rows + static_cast<size_t>(y) * tw);
+      ScaleRow(from.data(), fw * 4, whole, at.height, 0, y, columns.data(), at.width,
+               rows + static_cast<size_t>(at.y + y) * tw + at.x);
   });
 }
 
@@ -374,16 +378,16 @@ HostServices SdlHost::Services(Engine& engine) {
   HostServices s;
   s.renderOffscreen = [this, &engine](int width, int height, std::vector<uint8_t>* rgba) {
     if (width <= 0 || height <= 0) return false;
-    // The world fills the screen whatever its shape, so a picture of another size
-    // is the screen's picture stretched: drawn at the screen's size from the
-    // pictures already made, then scaled once (nothing rasterised anew).
+    // A picture of another size is the screen's picture fitted into it, its shape
+    // kept, the border around it: drawn at the screen's size from the pictures
+    // already made, then scaled once (nothing rasterised anew).
     DrawList list;
     engine.BuildDrawList(list);
     mustRedraw_ = true;  // (a software window's surface may hold this picture now)
     if (list.width == width && list.height == height) return renderer_->RenderToPixels(list, rgba);
     std::vector<uint8_t> screen;
     if (!renderer_->RenderToPixels(list, &screen)) return false;
-    Stretch(screen, list.width, list.height, rgba, width, height);
+    Fit(screen, list.width, list.height, rgba, width, height);
     return true;
   };
   s.renderScreen = [this, &engine](std::vector<uint8_t>* rgba, int* width, int* height) {
@@ -396,7 +400,7 @@ HostServices SdlHost::Services(Engine& engine) {
     return true;
   };
   s.scaleImage = [](const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
-    Stretch(from, fw, fh, to, tw, th);
+    Fit(from, fw, fh, to, tw, th);
   };
   s.showImage = [this](const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
     renderer_->images().SetMemoryImage(name, rgba, w, h);

@@ -18,11 +18,14 @@ struct ScenePicture {
 
 struct HostServices {
   // Draws the current scene at width x height into RGBA bytes, rows top to bottom.
+  // The view keeps its shape: in a picture of another shape it is fitted into the
+  // middle with the game's border around it (platform/render/letterbox.h).
   std::function<bool(int width, int height, std::vector<uint8_t>* rgba)> renderOffscreen;
   // Draws the current scene at the screen's own size into RGBA bytes, rows top to
-  // bottom: the picture renderOffscreen scales from when it is asked for another size.
+  // bottom: the picture renderOffscreen fits in when it is asked for another size.
   std::function<bool(std::vector<uint8_t>* rgba, int* width, int* height)> renderScreen;
-  // Scales RGBA rows to tw x th exactly as renderOffscreen scales the screen's picture.
+  // Fits RGBA rows into tw x th exactly as renderOffscreen fits the screen's picture
+  // (scaled, its shape kept, the border around it).
   // Safe to call on any thread; it keeps nothing of the host's.
   std::function<void(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th)>
       scaleImage;

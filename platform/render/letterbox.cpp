@@ -25,6 +25,29 @@ DrawCommand Rect(float x0, float y0, float x1, float y1, Color color) {
 
 }  // namespace
 
+Color BorderColour() { return kBorder; }
+Color BorderEdgeColour() { return kEdge; }
+float BorderEdgeWidth(int width, int height) { return std::max(2.f, std::round(std::max(width, height) / 400.f)); }
+
+void PaintBorder(uint8_t* rgba, int width, int height, const ViewRect& view) {
+  auto byte = [](float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255)); };
+  const uint8_t border[4] = {byte(kBorder.r), byte(kBorder.g), byte(kBorder.b), 255};
+  const uint8_t edge[4] = {byte(kEdge.r), byte(kEdge.g), byte(kEdge.b), 255};
+  const int e = static_cast<int>(BorderEdgeWidth(width, height));
+  const int x0 = view.x, y0 = view.y, x1 = view.x + view.width, y1 = view.y + view.height;
+  // As Letterbox draws it: the lines run along the sides that have bars.
+  const bool bars = y0 > 0, pillars = x0 > 0;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+      const bool line = (bars && ((y >= y0 - e && y < y0) || (y >= y1 && y < y1 + e))) ||
+                        (pillars && ((x >= x0 - e && x < x0) || (x >= x1 && x < x1 + e)));
+      std::copy_n(line ? edge : border, 4, row + static_cast<size_t>(x) * 4);
+    }
+  }
+}
+
 ViewRect FitView(int windowWidth, int windowHeight, float aspect) {
   ViewRect v;
   windowWidth = std::max(windowWidth, 1);
@@ -78,7 +101,7 @@ void Letterbox(DrawList& list, const ViewRect& view, int windowWidth, int window
   // The view's own background under the scene, the border over everything outside it.
   list.commands.insert(list.commands.begin(), Rect(x0, y0, x1, y1, list.clear));
   list.clear = kBorder;
-  const float edge = std::max(2.f, std::round(std::max(W, H) / 400.f));
+  const float edge = BorderEdgeWidth(windowWidth, windowHeight);
   if (y0 > 0) {  // letterbox: bars above and below
     list.commands.push_back(Rect(0, 0, W, y0, kBorder));
     list.commands.push_back(Rect(0, y1, W, H, kBorder));

@@ -4,6 +4,8 @@
 // quiet cocoa border around it, which also hides whatever lies outside the view.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/render/draw_list.h"
 
 namespace ss {
@@ -37,5 +39,15 @@ ViewRect FitViewWithBands(int windowWidth, int windowHeight, ViewBands bands, fl
 // changes when the view fills the window. Commands marked `inBand` (the banner
 // beside the view) are drawn last, over the border.
 void Letterbox(DrawList& list, const ViewRect& view, int windowWidth, int windowHeight);
+
+// The border's look: its colour, the lighter line along the view and that line's
+// width in pixels for a picture of the given size.
+Color BorderColour();
+Color BorderEdgeColour();
+float BorderEdgeWidth(int width, int height);
+
+// The same border painted into RGBA pixels (rows top to bottom, `width` x `height`)
+// everywhere outside `view` (a photo of the view in a picture of another shape).
+void PaintBorder(uint8_t* rgba, int width, int height, const ViewRect& view);
 
 }  // namespace ss

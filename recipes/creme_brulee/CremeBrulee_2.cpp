@@ -4,6 +4,7 @@
 namespace ss {
 
 namespace {
+const HintPath kAtThePot{{0.29f, -0.72f, 0}, {0.29f, -0.33f, 0}};
 const HintPath kAtTheStove{{-2.37f, -1.13f, 0}, {-2.37f, -0.81f, 0}};
 const HintPath kIntoTheBowl{{0.19f, -0.65f, 0}, {0.19f, -0.34f, 0}};
 const HintPath kIntoTheDish{{1.96f, -0.79f, 0}, {1.96f, -0.51f, 0}};
@@ -37,7 +38,7 @@ void CremeBrulee_2::Fields(FieldVisitor& v) {
 
 void CremeBrulee_2::Start() {
   TakeCamera(false);
-  ShowHint(kAtTheStove.from, kAtTheStove.to);
+  ShowHint(kAtThePot.from, kAtThePot.to);  // the cream pot, the first thing to take
 }
 
 Animator* CremeBrulee_2::BeaterAnimator() const {

@@ -18,6 +18,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/button_call.h"
+#include "shell/services/photo_layout.h"
 #include "shell/services/sound_manager.h"
 
 namespace ss {
@@ -365,16 +366,20 @@ void ScreenRecorder::ScreenShotEffect() {
   if (photoTexture) {
     photo = engine().world.Create("Photo", object()->sceneId());
     photo->SetPosition({0, 0, 0});
-    auto* view = photo->AddComponent<SpriteView>();
     // The host shows the picture from memory; without a host the photo keeps its
     // place, size and motion but shows no image.
+    PhotoLayout layout;
     if (engine().host.showImage) {
       engine().host.showImage("mem:photo", photoTexture->pixels, photoTexture->width, photoTexture->height);
-      view->sprite.image = "mem:photo";
+      layout.image = "mem:photo";
     }
-    view->size = {rect.width / kPixelsPerUnit, rect.height / kPixelsPerUnit};
-    view->sortingLayerName = "Default";
-    view->sortingOrder = 1000;
+    layout.pictureWidth = photoTexture->width, layout.pictureHeight = photoTexture->height;
+    layout.captureWidth = rect.width, layout.captureHeight = rect.height;
+    if (myCamera) layout.viewHeight = 2 * myCamera->orthographicSize;
+    // Above every sprite of the scene, those being dragged (or drawn as if, like a
+    // pan's front lip) too; still under the book that comes up over it.
+    layout.sortingLayerName = "Drag_Layer";
+    LayOutPhoto(*photo, layout);  // laid out as its file, at the view's height
   }
 
   engine().LoadScene("ReceipeBook", LoadMode::Additive);

@@ -42,7 +42,6 @@ class ScreenRecorder : public Behaviour {
     int x = 0, y = 0, width = 0, height = 0;
   };
   static constexpr int kJpegQuality = 75;  // the encoder's usual default
-  static constexpr float kPixelsPerUnit = 100;
 
   int captureWidth = 1920;
   int captureHeight = 1080;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/render/line_drawer.h"
 #include "platform/ui/widgets.h"
@@ -46,8 +47,16 @@ const Shape kShapes[] = {
 
 float Channel(Px p, bool red) { return static_cast<float>(red ? p.r : p.g); }
 
+// The GPU driver (Mesa, loaded at run time) keeps allocations of its own that the
+// leak checker reports at exit: the sanitizer build draws with the software renderers.
+#if defined(__SANITIZE_ADDRESS__)
+const std::vector<Backend> kBackends = {Backend::SoftwareTexture, Backend::Canvas};
+#else
+const std::vector<Backend> kBackends = {Backend::SoftwareTexture, Backend::Canvas, Backend::Gpu};
+#endif
+
 TEST(PlainShapes, EveryRendererDrawsThemAtAnyAngleWithSmoothEdges) {
-  for (Backend backend : {Backend::SoftwareTexture, Backend::Canvas, Backend::Gpu}) {
+  for (Backend backend : kBackends) {
     RenderHarness h("Shapes", 480, 320, backend);
     if (!h.ready()) {
       // No GPU renderer on this machine (no EGL driver): the other two still ran.

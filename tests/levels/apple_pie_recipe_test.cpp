@@ -35,7 +35,7 @@ TEST(ApplePieRecipe, PlayedThroughItMarksTheRecipeDoneAndShowsThePieInTheBook) {
                                                         "9.ApplePie_4", "9.ApplePie_5", "ReceipeBook",
                                                         "3.MapScene"}));
   EXPECT_EQ(d.prefWrites(), (std::vector<std::pair<std::string, int>>{{"Level6", 1}}));
-  EXPECT_EQ(bookPicture, "map/dish_apple_pie.svg");
+  EXPECT_EQ(bookPicture, "book/dish_apple_pie.svg");  // the crumble pie with cream, as baked
   for (auto& line : Logs().lines()) EXPECT_FALSE(line.error) << line.text;
 }
 

@@ -2,6 +2,7 @@
 // its cream into the bowl, the beater, the bowl through the strainer, the strainer
 // into the dish), the beater's hum and box, and the strainer's way home.
 #include "platform/anim/animator.h"
+#include "platform/render/sprite_view.h"
 #include "recipes/creme_brulee/CremeBrulee_2.h"
 #include "tests/levels/level_test.h"
 
@@ -31,8 +32,25 @@ class CremeBrulee2Test : public LevelTest<CremeBrulee_2> {
   }
 };
 
+TEST_F(CremeBrulee2Test, TheFirstHintPointsAtTheCreamPot) {
+  // At (0.29, -0.72) bobbing to (0.29, -0.33): the hand's fingertip (0.49 up its
+  // picture, turned 130 degrees) comes down onto the pot, the first thing to take.
+  SceneObject* hint = d.Find("Indicator");
+  ASSERT_TRUE(hint->activeSelf());
+  EXPECT_NEAR(Pos("Indicator").x, 0.29f, 1e-4);
+  EXPECT_NEAR(Pos("Indicator").y, -0.72f, 0.03f);  // a frame into its bob
+  auto fingertip = [&] { return hint->localToWorld().TransformPoint({-0.03f, 0.49f, 0}); };
+  const BoxBounds pot = d.Find("CreamPot")->GetComponent<SpriteView>()->bounds();
+  const BoxBounds stove = d.Find("Stove")->GetComponent<SpriteView>()->bounds();
+  EXPECT_TRUE(pot.Contains(fingertip()));
+  EXPECT_FALSE(stove.Contains(fingertip()));
+  ASSERT_TRUE(d.StepUntil([&] { return Pos("Indicator").y > -0.34f; }, 60));  // the top of the bob
+  EXPECT_NEAR(Pos("Indicator").x, 0.29f, 1e-4);
+  EXPECT_GT(fingertip().y, pot.max().y);  // just above it
+}
+
 TEST_F(CremeBrulee2Test, FiveStepsInTurnFromThePotToTheFilledDish) {
-  // The hint waits at the stove; the bar is up from the start.
+  // The hint is at the pot; the bar is up from the start.
   EXPECT_TRUE(d.Find("Indicator")->activeSelf());
   EXPECT_TRUE(d.Find("LoadingBar")->activeSelf());
   // Only the pot can be taken now, and a pot that misses the stove goes back.

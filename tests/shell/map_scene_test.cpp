@@ -50,6 +50,29 @@ TEST_F(MapSceneTest, AFirstRunReactsOnlyToRecipeZero) {
   EXPECT_EQ(MapScene::selectedLevelNumber, 0);
 }
 
+// A locked recipe carries a padlock; it goes when the recipe opens, and it takes
+// no touch: the button still reacts only when open.
+TEST_F(MapSceneTest, LockedRecipesShowAPadlockThatGoesWhenTheyOpen) {
+  auto padlock = [&](int j) -> SpriteView* {
+    SceneObject* lock = d->Find("Recipe" + std::to_string(j) + "/Lock");
+    return lock ? lock->GetComponent<SpriteView>() : nullptr;
+  };
+  Open({2});
+  EXPECT_EQ(padlock(0), nullptr);  // the first recipe is always open
+  for (int j = 1; j < 6; ++j) {
+    SCOPED_TRACE(j);
+    ASSERT_NE(padlock(j), nullptr);
+    EXPECT_EQ(padlock(j)->sprite.image, "map/lock.svg");
+    EXPECT_EQ(padlock(j)->enabled, j != 2);
+    EXPECT_EQ(padlock(j)->color.a, 1.f);  // the padlock itself is not faded
+  }
+  // A touch on a padlock of a locked recipe does nothing.
+  d->Tap(d->PositionOf("Recipe3/Lock"));
+  d->Step();
+  EXPECT_FALSE(map->isStopped());
+  EXPECT_EQ(d->CountSounds("effect"), 0);
+}
+
 TEST_F(MapSceneTest, AWrittenMarkOpensItsRecipe) {
   Open({1, 4});
   for (int j = 0; j < 6; ++j) EXPECT_EQ(Alpha(j) == 1.f, j == 0 || j == 1 || j == 4) << j;

@@ -2,6 +2,8 @@
 // during which taps do nothing, the opening tap and the pallet that follows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/anim/animator.h"
 #include "app/game_driver.h"
 #include "shell/scenes/map_scene.h"
@@ -35,13 +37,15 @@ class RecepieBookTest : public ::testing::Test {
   RecepieBook* book = nullptr;
 };
 
-TEST_F(RecepieBookTest, ShowsTheDishOfTheRecipeChosenOnTheMap) {
-  const char* dishes[] = {"map/dish_pavlova.svg",   "map/dish_mochi.svg",         "map/dish_gulab_jamun.svg",
-                          "map/dish_baklava.svg",   "map/dish_creme_brulee.svg",  "map/dish_apple_pie.svg"};
+TEST_F(RecepieBookTest, ShowsTheDishOfTheRecipeChosenOnTheMapAsTheChildFinishedIt) {
+  // The dish of each recipe's last level, not the map's picture of the recipe.
+  const char* dishes[] = {"book/dish_pavlova.svg",   "book/dish_mochi.svg",        "book/dish_gulab_jamun.svg",
+                          "book/dish_baklava.svg",   "book/dish_creme_brulee.svg", "book/dish_apple_pie.svg"};
   for (int recipe = 0; recipe < 6; ++recipe) {
     SCOPED_TRACE(recipe);
     Open(recipe);
     EXPECT_EQ(d.Find("Book/DishPic")->GetComponent<SpriteView>()->sprite.image, dishes[recipe]);
+    EXPECT_TRUE(std::filesystem::exists(d.e().assets.PathOf(std::string("sprites/") + dishes[recipe])));
   }
   EXPECT_EQ(d.errorCount(), 0u);
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/render/sprite_view.h"
+#include "platform/ui/widgets.h"
 #include "platform/scene/scene_loader.h"
 #include "app/game_driver.h"
 #include "shell/services/screen_recorder.h"
@@ -291,6 +292,7 @@ TEST_P(ScreenRecorderFormatTest, TheScreenScaledOnTheWritingThreadGivesTheSameFi
   PressCamera();
   WaitForReports(1);
   const std::string before = ReadFile(Shots() / (std::string("screen_1920x1080_0.") + c.ext));
+  ASSERT_TRUE(d.StepUntil([&] { return d.Find("Photo") == nullptr; }, 200));  // the first photo has gone
 
   d.e().host.renderScreen = [&](std::vector<uint8_t>* rgba, int* w, int* h) {
     screen(rgba);
@@ -307,8 +309,15 @@ TEST_P(ScreenRecorderFormatTest, TheScreenScaledOnTheWritingThreadGivesTheSameFi
   EXPECT_EQ(recorder->photoPicture()->pixels[4 * (5 * kScreenW + 200)], PatternR(200, 5));
   SceneObject* photo = d.Find("Photo");
   ASSERT_NE(photo, nullptr);
-  EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.x, 19.2f);  // at the photo's size all the same
-  EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.y, 10.8f);
+  // Laid out as the file: the 3:2 picture as high as the view, in the file's shape
+  // with the border at its sides.
+  EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.x, 9.6f);
+  EXPECT_FLOAT_EQ(photo->GetComponent<SpriteView>()->size.y, 6.4f);
+  SceneObject* border = d.Find("Photo/Border");
+  ASSERT_NE(border, nullptr);
+  EXPECT_NEAR(border->GetComponent<FillImage>()->size.x, 6.4f * 16 / 9, 1e-4);
+  EXPECT_FLOAT_EQ(border->GetComponent<FillImage>()->size.y, 6.4f);
+  EXPECT_EQ(border->GetComponent<FillImage>()->sortingOrder, 999);
   WaitForReports(2);
   const fs::path file = Shots() / (std::string("screen_1920x1080_1.") + c.ext);
   EXPECT_EQ(ReadFile(file), before);
@@ -335,10 +344,12 @@ TEST_F(ScreenRecorderTest, ThePhotoBouncesAboveTheSceneAndTheBookComesUp) {
   ASSERT_NE(photo, nullptr);
   auto* view = photo->GetComponent<SpriteView>();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->sortingLayerName, "Default");
+  EXPECT_EQ(view->sortingLayerName, "Drag_Layer");  // above what is dragged too
   EXPECT_EQ(view->sortingOrder, 1000);
-  EXPECT_FLOAT_EQ(view->size.x, 19.2f);  // 100 pixels a world unit
-  EXPECT_FLOAT_EQ(view->size.y, 10.8f);
+  // The picture is the file's (1920 x 1080), as high as the view: no border to add.
+  EXPECT_NEAR(view->size.x, 6.4f * 16 / 9, 1e-4);
+  EXPECT_FLOAT_EQ(view->size.y, 6.4f);
+  EXPECT_EQ(d.Find("Photo/Border"), nullptr);
   ASSERT_NE(recorder->photoPicture(), nullptr);
   EXPECT_EQ(recorder->photoPicture()->pixels[4 * (7 * kW + 300)], PatternR(300, 7));
 
