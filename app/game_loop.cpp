@@ -443,10 +443,12 @@ void (*browserEnded)(int) = nullptr;
 
 // One browser frame: one game frame, or under fixed-step a burst of them.
 void BrowserFrame() {
+  if (!browserRun) return;
   host::web::BurstBegins();
   while (browserRun->Frame())
     if (host::web::BurstOver()) return;
   emscripten_cancel_main_loop();
+  host::web::OnPageHidden(nullptr);
   const int status = browserRun->Finish();
   delete browserRun;
   browserRun = nullptr;
@@ -464,6 +466,7 @@ void StartGameInBrowser(const Options& opt, const char* argv0, void (*ended)(int
     ended(*early);
     return;
   }
+  host::web::OnPageHidden(&BrowserFrame);
   emscripten_set_main_loop(&BrowserFrame, 0, true);  // (does not return: main's stack is let go)
 }
 #endif

@@ -41,7 +41,11 @@ EM_JS(double, sugarspoon_canvas_scale, (), {
   return rect.width > 0 ? canvas.width / rect.width : 1;
 });
 
+void (*hiddenFrame)() = nullptr;
+
 }  // namespace
+
+void OnPageHidden(void (*frame)()) { hiddenFrame = frame; }
 
 void BurstBegins() { burstStart = emscripten_get_now(); }
 
@@ -65,9 +69,9 @@ void BeforeFrame(long long frame) { sugarspoon_before_frame(static_cast<double>(
 
 }  // namespace ss::host::web
 
-// The page hides the tab: animation frames stop, so the loop goes on a slow timer
-// meanwhile (the game sees its window hidden and pauses), and back on them after.
-extern "C" EMSCRIPTEN_KEEPALIVE void sugarspoon_page_hidden(int hidden) {
-  if (hidden) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 100);
-  else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+// The page hid the tab: animation frames stop, so one frame is run at once, in which
+// the game sees its window hidden and pauses (its sound too); the frames, and the
+// game, go on when the tab is shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void sugarspoon_page_hidden() {
+  if (ss::host::web::hiddenFrame) ss::host::web::hiddenFrame();
 }

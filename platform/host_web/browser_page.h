@@ -22,5 +22,8 @@ bool BurstOver();
 void SendAsBrowserInput(const FrameInput& replayed, const ViewRect& view);
 // The page's hook before each frame (its tests follow the frame count with it).
 void BeforeFrame(long long frame);
+// What runs one frame when the page hides the tab (no animation frames come then);
+// null once the run is over.
+void OnPageHidden(void (*frame)());
 
 }  // namespace ss::host::web

@@ -152,6 +152,34 @@ async function touchReplay(browser, base) {
   await context.close();
 }
 
+// The window: a rotated (portrait) page keeps the 3:2 view in the middle with the
+// border, and a tab out of sight pauses the game as a minimised window does.
+async function pageWindow(browser, base) {
+  console.log('-- the page turned to portrait, and hidden behind another tab');
+  const context = await browser.createBrowserContext();
+  const {page} = await open(context, `${base}?seed=1&trace`);
+  await waitForFrame(page, 60, 60000);
+  await page.setViewport({width: 800, height: 1200, deviceScaleFactor: 1, hasTouch: true});
+  const frame = await page.evaluate(() => window.sugarspoon.frame);
+  await waitForFrame(page, frame + 30, 30000);
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(size[0] === 800 && size[1] === 1200, `the canvas follows the page to 800 x 1200 (got ${size.join(' x ')})`);
+  await page.screenshot({path: path.join(outDir, 'main_menu_portrait.png')});
+  const other = await context.newPage();
+  await other.bringToFront();
+  await new Promise(resolve => setTimeout(resolve, 1500));
+  const hidden = await page.evaluate(() => document.hidden);
+  await page.bringToFront();
+  const back = await page.evaluate(() => window.sugarspoon.frame);
+  await waitForFrame(page, back + 30, 30000);
+  const trace = records(await readText(page, '/out/trace.jsonl'));
+  const paused = trace.find(r => r.event === 'paused' && r.reason === 'window');
+  const resumed = paused && trace.find(r => r.event === 'resumed' && r.frame >= paused.frame);
+  check(hidden && paused && resumed, `a hidden tab pauses the game and it resumes when shown (hidden: ${hidden}, ` +
+        `paused at ${paused ? paused.frame : '-'}, resumed at ${resumed ? resumed.frame : '-'})`);
+  await context.close();
+}
+
 // The level in real time, once its bowls are in, for the screenshot.
 async function levelScreenshot(browser, base) {
   const context = await browser.createBrowserContext();
@@ -200,6 +228,7 @@ try {
   await touchReplay(browser, base);
   await reload(browser, base);
   await levelScreenshot(browser, base);
+  await pageWindow(browser, base);
 } catch (e) {
   check(false, 'the browser tests ran: ' + (e.stack || e));
 } finally {
