@@ -11,15 +11,15 @@
 // whole game's frame times per scene to the output folder.
 //
 //   node tests/web/run_tests.mjs [--web build-web/app] [--desktop build/app/sugarspoon] [--out DIR]
-import {spawn, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {fileURLToPath} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {launchChromium, root, startServer} from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
 const option = (name, fallback) => {
   const at = process.argv.indexOf('--' + name);
   return at > 0 ? path.resolve(process.argv[at + 1]) : fallback;
@@ -27,7 +27,6 @@ const option = (name, fallback) => {
 const webDir = option('web', path.join(root, 'build-web/app'));
 const desktop = option('desktop', path.join(root, 'build/app/sugarspoon'));
 const outDir = option('out', path.join(root, 'build-web/test-output'));
-const chromium = process.env.SUGARSPOON_CHROMIUM || '/usr/bin/chromium';
 const replayFile = path.join(here, 'fixtures/baklava_1_touch.txt');
 const WHOLE_GAME_MS = 10 * 60 * 1000;
 
@@ -38,28 +37,6 @@ const check = (ok, what) => {
   console.log((ok ? 'ok    ' : 'FAIL  ') + what);
   if (!ok) failures.push(what);
 };
-
-// The local server, on a port of its own choosing.
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'tools/serve_web.py'), '--port', '0', '--dir', webDir],
-                         {env: {...process.env, SUGARSPOON_SERVE_QUIET: '1'}, stdio: ['ignore', 'pipe', 'inherit']});
-    server.on('exit', code => reject(new Error('tools/serve_web.py ended with ' + code)));
-    server.stdout.on('data', chunk => {
-      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(chunk));
-      if (found) resolve({server, base: `http://127.0.0.1:${found[1]}/sugarspoon.html`});
-    });
-  });
-}
-
-function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sugarspoon-chromium-'));
-  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses its sandbox as root
-  return puppeteer.launch({executablePath: chromium, headless: true, args, defaultViewport: null})
-      .then(browser => ({browser, profile}));
-}
 
 // A page of the game with its console and errors kept.
 async function open(context, url, files) {
@@ -207,7 +184,7 @@ async function reload(browser, base) {
 
 // A cold load in a fresh profile: navigation to the first frame on the screen.
 async function coldLoad(base) {
-  const {browser} = await launch();
+  const browser = await launchChromium();
   try {
     const {page} = await open(browser, base);
     await waitForFrame(page, 2, 60000);
@@ -219,11 +196,19 @@ async function coldLoad(base) {
   }
 }
 
-const {server, base} = await startServer();
+// What a browser downloads, compressed as a web server sends it: at most 10 MB.
+function downloadSize() {
+  const files = fs.readdirSync(webDir).filter(n => /^sugarspoon\./.test(n));
+  const gzip = files.reduce((sum, n) => sum + zlib.gzipSync(fs.readFileSync(path.join(webDir, n)), {level: 6}).length, 0);
+  check(gzip <= 10e6, `the page's download is at most 10 MB gzip-compressed (${(gzip / 1e6).toFixed(1)} MB, ${files.length} files)`);
+}
+
+downloadSize();
+const {server, base} = await startServer(webDir);
 let browser;
 try {
   await coldLoad(base);
-  ({browser} = await launch());
+  browser = await launchChromium();
   await wholeGame(browser, base);
   await touchReplay(browser, base);
   await reload(browser, base);
