@@ -43,6 +43,10 @@ async function open(context, url, files) {
   const page = await context.newPage();
   await page.setViewport({width: 1440, height: 960, deviceScaleFactor: 1, hasTouch: true});
   const log = [];
+  const origin = new URL(url).origin;
+  page.on('request', r => {
+    if (!/^(data|blob):/.test(r.url()) && new URL(r.url()).origin !== origin) log.push('elsewhere: ' + r.url());
+  });
   page.on('console', m => log.push(m.type() + ': ' + m.text()));
   page.on('pageerror', e => log.push('pageerror: ' + e.message));
   if (files) await page.evaluateOnNewDocument(given => { window.sugarspoonFiles = given; }, files);
@@ -94,6 +98,9 @@ async function wholeGame(browser, base) {
   const pageErrors = log.filter(l => l.startsWith('pageerror'));
   check(pageErrors.length === 0, `no error on the page${pageErrors.length ? ': ' + pageErrors[0] : ''}`);
   check(trace.length > 0 && trace[trace.length - 1].event === 'quit', 'the trace ends with quit');
+  const elsewhere = log.filter(l => l.startsWith('elsewhere'));
+  check(elsewhere.length === 0 && trace.some(r => r.event === 'ad'),
+        `the ads come from the local SDK, nothing but the page's own server is asked for anything${elsewhere.length ? ': ' + elsewhere[0] : ''}`);
   const frames = trace.length ? trace[trace.length - 1].frame : 0;
   const table = perSceneFrameTimes(await readText(page, '/out/frame_times.tsv'));
   fs.writeFileSync(path.join(outDir, 'whole_game_frame_times.md'),
@@ -178,6 +185,17 @@ async function reload(browser, base) {
   check(kept.length === 6, `the progress is kept across the reload (Level${kept.join(', Level') || ' none'})`);
   const trace = records(await readText(page, '/out/trace.jsonl'));
   check(!trace.some(r => r.event === 'activated' && r.path === 'PrivacyPopup'), 'no first-run privacy popup after the reload');
+  // The photos the autoplay took are kept too; the newest is offered as a PNG.
+  await page.waitForFunction(() => window.sugarspoon.photo, {timeout: 10000, polling: 100}).catch(() => {});
+  const photo = await page.evaluate(async () => {
+    const link = document.getElementById('photo');
+    if (!window.sugarspoon.photo || link.hidden) return null;
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    const view = new DataView(bytes.buffer);
+    return {name: link.download, signature: Array.from(bytes.slice(0, 8)), width: view.getUint32(16), height: view.getUint32(20)};
+  });
+  check(photo && photo.signature.join() === '137,80,78,71,13,10,26,10' && photo.width > 0 && photo.height > 0,
+        `a kept photo can be downloaded as a PNG (${photo ? `${photo.name}, ${photo.width} x ${photo.height}` : 'none offered'})`);
   check(!log.some(l => l.startsWith('pageerror')), 'no error on the page');
   await page.close();
 }
