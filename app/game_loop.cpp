@@ -113,10 +113,6 @@ class GameRun {
   bool Frame();
   // After the last frame (or a failed start scene): the exit status.
   int Finish();
-  // Whether the last frame was shown, and whether this run keeps 60 fps itself.
-  bool shown() const { return wasShown_; }
-  bool paced() const { return pace; }
-  bool fixedStep() const { return opt.fixedStep; }
   // Waits out what is left of the last frame's 1/60 s, when the run paces itself.
   void Pace();
 
