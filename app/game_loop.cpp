@@ -26,6 +26,11 @@
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
 #include "platform/render/letterbox.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/host_web/browser_page.h"
+#endif
 
 namespace ss::app {
 namespace {
@@ -121,21 +126,71 @@ class Outputs {
   Engine& e_;
 };
 
-}  // namespace
+// One run of the game, from start-up to shut-down, a frame at a time: the desktop
+// loops over its frames, a web page runs them from the browser's animation frames.
+class GameRun {
+ public:
+  GameRun(const Options& options, const char* argv0) : opt(options), argv0_(argv0 ? argv0 : "") {}
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
 
-int RunGame(const Options& opt, const char* argv0) {
+  // Sets the game up and loads the first scene; an exit status when the run ends
+  // before its first frame.
+  std::optional<int> Start();
+  // One frame; false when the run is over.
+  bool Frame();
+  // After the last frame (or a failed start scene): the exit status.
+  int Finish();
+  // Waits out what is left of the last frame's 1/60 s, when the run paces itself.
+  void Pace();
+
+ private:
+  // What else the cache's folders hold, once the trim has looked: one line.
+  void SayTrimNote() {
+    if (!trim) return;
+    if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
+  }
+
+  const Options opt;
+  const std::string argv0_;
   Engine& e = engine();
+  std::filesystem::path assetsRoot;
+  std::string err;
+  std::optional<ReplayPlayer> replay;
+  LineFile trace{"the trace file"};
+  FolderLock lock;
+  host::SdlHost sdl;
+  std::filesystem::path imageCache;
+  std::optional<host::CacheTrimmer> trim;
+  std::string scene;
+  int status = 0;
+  std::unique_ptr<AutoPlayer> player;
+  Outputs files{e};
+  DrawList list;
+  std::vector<uint8_t> pixels;
+  bool pace = false;
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 last = 0;
+  double deadline = 0;
+  long long frame = 0, ran = 0;
+  int autoplayTail = -1;
+  long long plays = 0;  // whole autoplays done
+  LineFile times{"the frame times"};
+  bool keepsPlacement = false;
+  bool wasShown_ = true;
+};
+
+std::optional<int> GameRun::Start() {
+  const char* argv0 = argv0_.empty() ? nullptr : argv0_.c_str();
   e.scripts = ScriptRegistry{};
   RegisterGameScripts(e.scripts);
-  const std::filesystem::path assetsRoot = FindAssetsRoot(argv0);
+  assetsRoot = FindAssetsRoot(argv0);
   e.assets.SetRoot(assetsRoot);
-  std::string err;
   if (!e.LoadSceneList(&err)) {
     Say(err);
     return 1;
   }
 
-  std::optional<ReplayPlayer> replay;
   if (!opt.replay.empty()) {
     std::vector<ReplayEvent> events;
     if (!LoadReplayFile(opt.replay, &events, &err)) {
@@ -157,7 +212,6 @@ int RunGame(const Options& opt, const char* argv0) {
     return 1;
   }
   e.dataDir = dataDir;
-  FolderLock lock;
   if (!LockDataFolder(lock, dataDir)) return 1;
   // No output may land on what the run reads, on another output or on the saved data.
   if (std::string refused = RefusedOutput(opt, dataDir, assetsRoot); !refused.empty()) {
@@ -165,15 +219,14 @@ int RunGame(const Options& opt, const char* argv0) {
     return 2;
   }
 
-  LineFile trace("the trace file");
   if (!opt.trace.empty()) {
     if (!trace.Open(opt.trace, &err)) {
       Say(err);
       return 1;
     }
-    e.trace.sink = [&trace](const nlohmann::json& rec) { trace.WriteRecord(rec); };
+    e.trace.sink = [this](const nlohmann::json& rec) { trace.WriteRecord(rec); };
   }
-  Logs().onLine = [&e](const LogLine& line) {
+  Logs().onLine = [this](const LogLine& line) {
     nlohmann::json fields = {{"text", line.text}};
     if (line.error) fields["error"] = true;
     e.trace.Emit("log", std::move(fields));
@@ -190,7 +243,6 @@ int RunGame(const Options& opt, const char* argv0) {
   if (opt.adFill) AdsSettings::Current().sdk.fill = *opt.adFill;
   if (opt.adShowFailure) AdsSettings::Current().sdk.showFailure = *opt.adShowFailure;
 
-  host::SdlHost sdl;
   host::HostConfig config;
   config.headless = opt.headless;
   config.width = opt.width;
@@ -198,7 +250,7 @@ int RunGame(const Options& opt, const char* argv0) {
   config.pauseWhenUnfocused = !opt.autoplay && opt.replay.empty();
   config.windowClass = SUGARSPOON_APP_ID;
   // The window opens where it was left, or as large as the screen allows.
-  const bool keepsPlacement = !opt.headless && !opt.sizeGiven;
+  keepsPlacement = !opt.headless && !opt.sizeGiven;
   config.fitDisplay = keepsPlacement;
   config.saved = e.settings.window();
   if (!sdl.Start(config, assetsRoot, &err)) {
@@ -208,38 +260,36 @@ int RunGame(const Options& opt, const char* argv0) {
   }
   // The sound device opens on its own thread (a missing one can take a tenth of a
   // second to give up); the first frames play silently until it is there.
+#ifdef __EMSCRIPTEN__
+  // A page's sound (Web Audio) belongs to its main thread, and opens at once there.
+  e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenOrSilent());
+#else
   e.SetAudio(opt.headless ? std::make_unique<SilentAudio>() : host::MixerAudio::OpenInBackground());
+#endif
   // Rasterised sprites are kept between runs in the user's cache folder; it is
   // trimmed to its size on a thread of its own once the first frame is out.
-  std::filesystem::path imageCache = ImageCacheGiven();
+  imageCache = ImageCacheGiven();
   if (!imageCache.empty()) sdl.renderer().images().diskCache = ImageCacheFolder(imageCache);
   if (sdl.renderer().images().diskCache.empty()) imageCache.clear();
-  std::optional<host::CacheTrimmer> trim;
-  // What else the cache's folders hold, once the trim has looked: one line.
-  auto sayTrimNote = [&trim] {
-    if (!trim) return;
-    if (std::string note = trim->TakeNote(); !note.empty()) Log(note);
-  };
   e.host = sdl.Services(e);
   if (!opt.headless) {
-    e.fullscreen = [&sdl] { return sdl.fullscreen(); };
-    e.setFullscreen = [&sdl, &e, keepsPlacement](bool on) {
+    e.fullscreen = [this] { return sdl.fullscreen(); };
+    e.setFullscreen = [this](bool on) {
       sdl.SetFullscreen(on);
       if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
     };
   }
-  e.openUrl = [&e, headless = opt.headless](const std::string& url) {
+  e.openUrl = [this, headless = opt.headless](const std::string& url) {
     e.trace.Emit("url_opened", {{"url", url}});
     if (!headless && SDL_OpenURL(url.c_str()) != 0) Log("Cannot open " + url + ": " + SDL_GetError());
   };
 
-  std::string scene = opt.scene;
+  scene = opt.scene;
   if (scene.empty()) scene = e.assets.Exists("scenes/1.MainMenu.json") ? "1.MainMenu" : "Demo";
   // Pictures are prepared ahead only when every frame is drawn; the first scene's
   // are read on the worker threads while it loads.
   sdl.renderer().images().prepareAhead = !opt.headless || !opt.frameTimes.empty();
   e.PrepareScene(scene);
-  int status = 0;
   if (!e.SceneExists(scene)) {
     Say("no scene \"" + scene + "\" in assets/scenes/scenes.json");
     status = 1;
@@ -253,20 +303,10 @@ int RunGame(const Options& opt, const char* argv0) {
   sdl.renderer().images().FinishPrepared();
 
   e.clock.fixedStep = opt.fixedStep;
-  std::unique_ptr<AutoPlayer> player;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);
-  Outputs files(e);
-  DrawList list;
-  std::vector<uint8_t> pixels;
   // Headless in real time, or a window that cannot wait for the display, keeps 60 fps itself.
-  const bool pace = opt.headless ? !opt.fixedStep : (!sdl.vsync() || sdl.refreshRate() > 65);
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  double deadline = 0;
-  long long frame = 0, ran = 0;
-  int autoplayTail = -1;
-  long long plays = 0;  // whole autoplays done
-  LineFile times("the frame times");
+  pace = opt.headless ? !opt.fixedStep : (!sdl.vsync() || sdl.refreshRate() > 65);
+  last = SDL_GetPerformanceCounter();
   if (!opt.frameTimes.empty()) {
     if (!times.Open(opt.frameTimes, &err)) {
       Say(err);
@@ -275,115 +315,140 @@ int RunGame(const Options& opt, const char* argv0) {
       times.Write("frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n");
     }
   }
+  return std::nullopt;
+}
 
-  while (status == 0) {
-    FrameInput in;
-    bool closed = false;
-    sdl.PollEvents(in, &closed);
-    if (closed) {
-      e.Quit();
-      break;
-    }
-    if (player) player->Feed(in);
-    if (replay) replay->Feed(frame, in);
-    sdl.UpdateScreenSize();
+bool GameRun::Frame() {
+  if (status != 0) return false;
+  FrameInput in;
+  bool closed = false;
+#ifdef __EMSCRIPTEN__
+  // In the browser a replay plays as touches and the Escape key on the page.
+  host::web::BeforeFrame(frame);
+  if (replay) {
+    FrameInput replayed;
+    replay->Feed(frame, replayed);
+    host::web::SendAsBrowserInput(replayed, sdl.view());
+  }
+  const bool browserShows = host::web::FrameShown(opt.fixedStep);
+#else
+  constexpr bool browserShows = true;
+#endif
+  sdl.PollEvents(in, &closed);
+  if (closed) {
+    e.Quit();
+    return false;
+  }
+  if (player) player->Feed(in);
+#ifndef __EMSCRIPTEN__
+  if (replay) replay->Feed(frame, in);
+#endif
+  sdl.UpdateScreenSize();
 
-    Uint64 now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(kStep);
-    if (!opt.fixedStep && frame > 0) dt = std::clamp(static_cast<float>(double(now - last) / freq), 0.f, kMaxFrameTime);
-    last = now;
-    e.Frame(in, dt, dt);
-    ran = frame + 1;
-    const Uint64 logicDone = SDL_GetPerformanceCounter();
+  Uint64 now = SDL_GetPerformanceCounter();
+  float dt = static_cast<float>(kStep);
+  if (!opt.fixedStep && frame > 0) dt = std::clamp(static_cast<float>(double(now - last) / freq), 0.f, kMaxFrameTime);
+  last = now;
+  e.Frame(in, dt, dt);
+  ran = frame + 1;
+  const Uint64 logicDone = SDL_GetPerformanceCounter();
 
-    bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
-    const bool drawOffscreen = opt.headless && times.is_open();
-    if (!opt.headless || capture || drawOffscreen) {
-      sdl.UpdateScreenSize();  // (a banner shown this frame asks for its band)
-      e.BuildDrawList(list);
-      Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
+  bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
+  const bool drawOffscreen = opt.headless && times.is_open();
+  const bool present = !opt.headless && browserShows;  // (a browser shows a burst's last frame)
+  if (present || capture || drawOffscreen) {
+    sdl.UpdateScreenSize();  // (a banner shown this frame asks for its band)
+    e.BuildDrawList(list);
+    Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
+  }
+  for (auto& d : opt.dumps)
+    if (d.frame == frame) {
+      std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+      if (!files.Write(d.file, std::vector<uint8_t>(text.begin(), text.end()))) status = 1;
     }
-    for (auto& d : opt.dumps)
-      if (d.frame == frame) {
-        std::string text = DumpState(e).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (!files.Write(d.file, std::vector<uint8_t>(text.begin(), text.end()))) status = 1;
-      }
-    for (auto& c : opt.captures)
-      if (c.frame == frame) {
-        std::vector<uint8_t> encoded;
-        std::string format = Extension(c.file) == ".png" ? "png" : "jpg";
-        if (!sdl.ReadBack(list, &pixels) ||
-            !host::EncodeImage(pixels, list.width, list.height, format, 90, &encoded, &err)) {
-          Say(c.file + ": cannot capture frame " + std::to_string(frame) + (err.empty() ? "" : ": " + err));
-          status = 1;
-        } else if (!files.Write(c.file, encoded)) {
-          status = 1;
-        }
-      }
-    bool shown = true;  // (a headless frame is not paced either way)
-    bool drawn = true;
-    if (!opt.headless) {
-      drawn = shown = sdl.Present(list);
-    } else if (drawOffscreen) {
-      drawn = sdl.DrawOffscreen(list);
-    } else if (capture) {
-      sdl.renderer().EndFrame();
-    }
-    if (times.is_open()) {
-      const Uint64 done = SDL_GetPerformanceCounter();
-      const auto& scenes = e.loadedScenes();
-      auto ms = [freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
-      const double unixMs = std::chrono::duration<double, std::milli>(
-                                std::chrono::system_clock::now().time_since_epoch()).count();
-      char line[112];
-      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
-                    ms(now, done), unixMs, drawn ? 1 : 0);
-      times.Write(std::to_string(frame) + '\t' + (scenes.empty() ? std::string("-") : scenes.front().name) + line);
-    }
-    // A line output that cannot be written (a full disk) ends the run: it is said below.
-    if (!trace.Flush() || !times.Flush()) break;
-    if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
-    sayTrimNote();
-
-    if (e.quitRequested()) break;
-    ++frame;
-    if (opt.frames > 0 && frame >= opt.frames) {
-      e.Quit();
-      break;
-    }
-    if (player && player->finished()) {
-      // Let the last scene's ending show before stopping.
-      if (autoplayTail < 0) autoplayTail = kAutoplayTailFrames;
-      if (--autoplayTail <= 0) {
-        if (++plays >= opt.autoplayLoops) {
-          e.Quit();
-          break;
-        }
-        // Another play from the start, as a new child would have it: the progress
-        // forgotten (the sound choice kept), the start scene loaded again.
-        const bool soundOff = e.prefs.GetInt("SoundOff") == 1;
-        e.prefs.DeleteAll();
-        if (soundOff) e.prefs.SetInt("SoundOff", 1);
-        Log("Autoplay: play " + std::to_string(plays + 1) + " of " + std::to_string(opt.autoplayLoops) +
-            " starts at frame " + std::to_string(frame));
-        player.reset();
-        if (!e.LoadSceneNow(scene, LoadMode::Single, &err)) {
-          Say("cannot start scene \"" + scene + "\" again");
-          status = 1;
-          break;
-        }
-        player = std::make_unique<AutoPlayer>(e);
-        autoplayTail = -1;
+  for (auto& c : opt.captures)
+    if (c.frame == frame) {
+      std::vector<uint8_t> encoded;
+      std::string format = Extension(c.file) == ".png" ? "png" : "jpg";
+      if (!sdl.ReadBack(list, &pixels) ||
+          !host::EncodeImage(pixels, list.width, list.height, format, 90, &encoded, &err)) {
+        Say(c.file + ": cannot capture frame " + std::to_string(frame) + (err.empty() ? "" : ": " + err));
+        status = 1;
+      } else if (!files.Write(c.file, encoded)) {
+        status = 1;
       }
     }
-    // A frame not shown (the same as the last) has no display to wait for.
-    if (pace || !shown) {
-      double t = double(SDL_GetPerformanceCounter()) / freq;
-      deadline = (deadline == 0 || t > deadline + kStep) ? t + kStep : deadline + kStep;
-      if (deadline > t) SDL_Delay(static_cast<Uint32>((deadline - t) * 1000));
+  bool shown = true;  // (a headless frame is not paced either way)
+  bool drawn = true;
+  if (present) {
+    drawn = shown = sdl.Present(list);
+  } else if (drawOffscreen) {
+    drawn = sdl.DrawOffscreen(list);
+  } else if (capture) {
+    sdl.renderer().EndFrame();
+  }
+  if (!opt.headless && !present) drawn = false;
+  if (times.is_open()) {
+    const Uint64 done = SDL_GetPerformanceCounter();
+    const auto& scenes = e.loadedScenes();
+    auto ms = [freq = freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
+    const double unixMs = std::chrono::duration<double, std::milli>(
+                              std::chrono::system_clock::now().time_since_epoch()).count();
+    char line[112];
+    std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
+                  ms(now, done), unixMs, drawn ? 1 : 0);
+    times.Write(std::to_string(frame) + '\t' + (scenes.empty() ? std::string("-") : scenes.front().name) + line);
+  }
+  // A line output that cannot be written (a full disk) ends the run: it is said in Finish.
+  if (!trace.Flush() || !times.Flush()) return false;
+  if (frame == 0 && !imageCache.empty()) trim.emplace(imageCache, kImageCacheBytes);
+  SayTrimNote();
+
+  if (e.quitRequested()) return false;
+  ++frame;
+  if (opt.frames > 0 && frame >= opt.frames) {
+    e.Quit();
+    return false;
+  }
+  if (player && player->finished()) {
+    // Let the last scene's ending show before stopping.
+    if (autoplayTail < 0) autoplayTail = kAutoplayTailFrames;
+    if (--autoplayTail <= 0) {
+      if (++plays >= opt.autoplayLoops) {
+        e.Quit();
+        return false;
+      }
+      // Another play from the start, as a new child would have it: the progress
+      // forgotten (the sound choice kept), the start scene loaded again.
+      const bool soundOff = e.prefs.GetInt("SoundOff") == 1;
+      e.prefs.DeleteAll();
+      if (soundOff) e.prefs.SetInt("SoundOff", 1);
+      Log("Autoplay: play " + std::to_string(plays + 1) + " of " + std::to_string(opt.autoplayLoops) +
+          " starts at frame " + std::to_string(frame));
+      player.reset();
+      if (!e.LoadSceneNow(scene, LoadMode::Single, &err)) {
+        Say("cannot start scene \"" + scene + "\" again");
+        status = 1;
+        return false;
+      }
+      player = std::make_unique<AutoPlayer>(e);
+      autoplayTail = -1;
     }
   }
+  wasShown_ = shown;
+  return status == 0;
+}
 
+void GameRun::Pace() {
+  // A frame not shown (the same as the last) has no display to wait for.
+  if (pace || !wasShown_) {
+    double t = double(SDL_GetPerformanceCounter()) / freq;
+    deadline = (deadline == 0 || t > deadline + kStep) ? t + kStep : deadline + kStep;
+    if (deadline > t) SDL_Delay(static_cast<Uint32>((deadline - t) * 1000));
+  }
+}
+
+int GameRun::Finish() {
   if (status == 0) {
     for (auto& c : opt.captures)
       if (c.frame >= ran) {
@@ -404,7 +469,7 @@ int RunGame(const Options& opt, const char* argv0) {
   if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
   e.FinishBackgroundWork();  // (a run that quit has done so before its "quit" record)
   if (trim) trim->Wait();
-  sayTrimNote();
+  SayTrimNote();
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;
@@ -421,5 +486,50 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   return status;
 }
+
+}  // namespace
+
+int RunGame(const Options& opt, const char* argv0) {
+  auto run = std::make_unique<GameRun>(opt, argv0);
+  if (std::optional<int> ended = run->Start()) return *ended;
+  while (run->Frame()) run->Pace();
+  return run->Finish();
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+GameRun* browserRun = nullptr;
+void (*browserEnded)(int) = nullptr;
+
+// One browser frame: one game frame, or under fixed-step a burst of them.
+void BrowserFrame() {
+  if (!browserRun) return;
+  host::web::BurstBegins();
+  while (browserRun->Frame())
+    if (host::web::BurstOver()) return;
+  emscripten_cancel_main_loop();
+  host::web::OnPageHidden(nullptr);
+  const int status = browserRun->Finish();
+  delete browserRun;
+  browserRun = nullptr;
+  browserEnded(status);
+}
+
+}  // namespace
+
+void StartGameInBrowser(const Options& opt, const char* argv0, void (*ended)(int status)) {
+  browserRun = new GameRun(opt, argv0);
+  browserEnded = ended;
+  if (std::optional<int> early = browserRun->Start()) {
+    delete browserRun;
+    browserRun = nullptr;
+    ended(*early);
+    return;
+  }
+  host::web::OnPageHidden(&BrowserFrame);
+  emscripten_set_main_loop(&BrowserFrame, 0, true);  // (does not return: main's stack is let go)
+}
+#endif
 
 }  // namespace ss::app

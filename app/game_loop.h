@@ -10,4 +10,10 @@ namespace ss::app {
 // requested output (capture, dump, replay event) could not be made.
 int RunGame(const Options& options, const char* argv0);
 
+#ifdef __EMSCRIPTEN__
+// In a web page: the run goes on in the browser's animation frames and this returns
+// at once; `ended` gets the exit status after the last frame.
+void StartGameInBrowser(const Options& options, const char* argv0, void (*ended)(int status));
+#endif
+
 }  // namespace ss::app

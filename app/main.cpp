@@ -35,7 +35,16 @@ int main(int argc, char** argv) {
                "to run without a window, add --headless\n", stderr);
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  // The page keeps the program alive after main returns; the run ends the program.
+  ss::app::StartGameInBrowser(options, argc > 0 ? argv[0] : nullptr, [](int status) {
+    SDL_Quit();
+    std::exit(status);
+  });
+  return 0;
+#else
   int status = ss::app::RunGame(options, argc > 0 ? argv[0] : nullptr);
   SDL_Quit();
   return status;
+#endif
 }

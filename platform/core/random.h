@@ -12,9 +12,12 @@ class Random {
  public:
   explicit Random(uint64_t seed = 1) : gen_(seed) {}
   void Seed(uint64_t seed) { gen_.seed(seed); }
+  // Plain modulo rather than a distribution (whose algorithm each standard library
+  // chooses): the same seed picks the same on the desktop and in the browser.
   int Range(int a, int b) {  // [a, b); a when the range is empty
     if (b <= a) return a;
-    return std::uniform_int_distribution<int>(a, b - 1)(gen_);
+    const auto span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+    return static_cast<int>(a + static_cast<int64_t>(gen_() % span));
   }
   float Range(float a, float b) {  // [a, b]
     if (b <= a) return a;

@@ -92,11 +92,20 @@ int OpenTemporary(const std::filesystem::path& target, std::filesystem::path* te
 // Gives the temporary the target's name, only when nothing has that name yet. File
 // systems without an exclusive rename take a hard link, which is exclusive too.
 bool RenameWithoutReplacing(const std::filesystem::path& temp, const std::filesystem::path& target) {
+#ifdef __EMSCRIPTEN__
+  // A web page's file system has neither, and only this program writes in it.
+  if (::access(target.c_str(), F_OK) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(temp.c_str(), target.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
   if (::link(temp.c_str(), target.c_str()) != 0) return false;
   ::unlink(temp.c_str());
   return true;
+#endif
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
@@ -223,7 +232,9 @@ void DiskFlusher::Add(const std::filesystem::path& target, int fd) {
 }
 
 void DiskFlusher::Run() {
+#ifndef __EMSCRIPTEN__  // (web workers have no thread names)
   pthread_setname_np(pthread_self(), "disk-flush");
+#endif
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });

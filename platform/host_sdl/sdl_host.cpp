@@ -206,7 +206,9 @@ WindowPlacement SdlHost::Placement() {
 // (out of focus only when it is played by a person).
 void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
   switch (event) {
-    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;  // (a browser tab out of sight is hidden)
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

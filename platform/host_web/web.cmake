@@ -8,8 +8,12 @@ if(NOT EXISTS ${SUGARSPOON_WEB_PREFIX}/lib/libSDL2.a)
   message(FATAL_ERROR "No SDL2 for the web in ${SUGARSPOON_WEB_PREFIX}: run tools/setup.sh --web "
     "(or tools/web/build_libraries.sh ${CMAKE_BINARY_DIR})")
 endif()
-list(APPEND CMAKE_FIND_ROOT_PATH ${SUGARSPOON_WEB_PREFIX})
-list(APPEND CMAKE_PREFIX_PATH ${SUGARSPOON_WEB_PREFIX})
+list(PREPEND CMAKE_FIND_ROOT_PATH ${SUGARSPOON_WEB_PREFIX})
+list(PREPEND CMAKE_PREFIX_PATH ${SUGARSPOON_WEB_PREFIX})
+# Emscripten's own sysroot has an SDL2 package file for its (unavailable) port: not that one.
+foreach(lib SDL2 SDL2_image SDL2_mixer SDL2_ttf)
+  set(${lib}_DIR ${SUGARSPOON_WEB_PREFIX}/lib/cmake/${lib} CACHE PATH "" FORCE)
+endforeach()
 
 set(SUGARSPOON_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(SUGARSPOON_BUILD_BENCH OFF CACHE BOOL "" FORCE)
@@ -18,8 +22,10 @@ if(CMAKE_BUILD_TYPE STREQUAL RelWithDebInfo)
 endif()
 
 # The workers (images, saving, ads, photos) stay threads: web workers on shared memory.
-add_compile_options(-pthread)
-add_link_options(-pthread)
+# Exceptions are caught as on the desktop (the scene and preference parsers use them).
+# The coroutine library is LLVM 14's experimental one there (compat/coroutine).
+add_compile_options(-pthread -fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-pthread -fexceptions)
 
 # The header-only libraries are Debian's own (nlohmann-json3-dev, libcli11-dev,
 # libtweeny-dev), seen through a folder of their own so that no other host header
@@ -32,6 +38,13 @@ foreach(dir nlohmann CLI tweeny)
   endif()
   file(CREATE_LINK /usr/include/${dir} ${SUGARSPOON_WEB_HOST_HEADERS}/${dir} SYMBOLIC)
 endforeach()
-include_directories(SYSTEM ${SUGARSPOON_WEB_HOST_HEADERS})
+include_directories(SYSTEM ${SUGARSPOON_WEB_HOST_HEADERS} ${CMAKE_CURRENT_LIST_DIR}/compat)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
+# SDL2_image reads PNG and JPEG with its built-in stb_image, yet its package file
+# still asks for libpng and libjpeg: nothing to link for them.
+add_library(JPEG::JPEG INTERFACE IMPORTED)
+add_library(PNG::PNG INTERFACE IMPORTED)
+# Emscripten's JavaScript optimiser needs Debian's node-acorn, which a Node.js that
+# is not Debian's own does not look for in /usr/share/nodejs.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

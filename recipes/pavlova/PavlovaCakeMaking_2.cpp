@@ -6,7 +6,6 @@ namespace ss {
 
 namespace {
 constexpr Vec3 kHintFrom{-1.59f, -0.4f, 0}, kHintTo{-1.59f, 0, 0};
-constexpr float kBeatStep = 0.01f;
 }  // namespace
 
 void PavlovaCakeMaking_2::Fields(FieldVisitor& v) {

@@ -33,13 +33,13 @@ src() { ls -d "$deps"/src/"$1"_*.src | head -1; }
 
 # The game's workers (images, saving, ads, photos) are threads, so everything is built
 # for shared memory: objects without it cannot be linked into a threaded program.
-export CFLAGS="-pthread" CXXFLAGS="-pthread"
+threads=(-DCMAKE_C_FLAGS=-pthread -DCMAKE_CXX_FLAGS=-pthread)
 
 step() {  # name, source dir, cmake options...
   local name="$1" dir="$2"; shift 2
   echo "== building $name for the web"
   emcmake cmake -S "$dir" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${threads[@]}" "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
   cmake --build "$deps/build/$name" -j"$jobs" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1
 }
