@@ -1,7 +1,8 @@
 // Reading, atomic writing and recovery of the preference file.
 #include "platform/prefs/prefs.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -61,9 +62,8 @@ std::string Prefs::WithHugeNumbersAsNull(const std::string& text) {
     size_t end = i;
     while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
     const std::string_view token(text.data() + i, end - i);
-    double value = 0;
-    const bool huge = IsJsonNumber(token) &&
-                      std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range;
+    // (strtod, not from_chars: not every standard library has the floating one)
+    const bool huge = IsJsonNumber(token) && std::isinf(std::strtod(std::string(token).c_str(), nullptr));
     if (huge) out += "null";
     else out.append(token);
     i = end;
