@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -81,6 +82,37 @@ bool IsJsonNumber(std::string_view token) {
   return i == token.size();
 }
 
+// Whether a number of JSON's grammar is too large for a double. A number too small
+// for one (1e-400) is not: the parser reads it as 0.
+bool TooLargeForADouble(std::string_view token) {
+  double value = 0;
+  if (std::from_chars(token.data(), token.data() + token.size(), value).ec != std::errc::result_out_of_range)
+    return false;
+  // Out of range at one end or the other: the large end when its first significant
+  // digit stands at 10^0 or above.
+  size_t i = token[0] == '-' ? 1 : 0;
+  long long before = 0, leadingZeros = 0;  // significant digits before the point; zeros after it before any
+  bool significant = false;
+  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+    if (significant || token[i] != '0') significant = true, ++before;
+  }
+  if (i < token.size() && token[i] == '.') {
+    for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+      if (!significant && token[i] == '0') ++leadingZeros;
+      else significant = true;
+    }
+  }
+  long long exponent = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    for (; i < token.size(); ++i) exponent = std::min<long long>(exponent * 10 + (token[i] - '0'), 1LL << 40);
+  }
+  if (negative) exponent = -exponent;
+  return (before > 0 ? before + exponent : exponent - leadingZeros) > 0;
+}
+
 }  // namespace
 
 // A number beyond a double ("1e400") is JSON by its grammar, but the parser refuses
@@ -109,10 +141,7 @@ std::string Prefs::WithHugeNumbersAsNull(const std::string& text) {
     size_t end = i;
     while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
     const std::string_view token(text.data() + i, end - i);
-    double value = 0;
-    const bool huge = IsJsonNumber(token) &&
-                      std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range;
-    if (huge) out += "null";
+    if (IsJsonNumber(token) && TooLargeForADouble(token)) out += "null";
     else out.append(token);
     i = end;
   }
