@@ -2,7 +2,6 @@
 #include "platform/host_sdl/cache_trimmer.h"
 
 #include <algorithm>
-#include <regex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,10 +12,54 @@ namespace fs = std::filesystem;
 
 fs::path CacheFolderIn(const fs::path& given) { return given / "images"; }
 
+namespace {
+
+// Takes `n` characters (or, with n 0, one or more) of `set` from the front of `s`.
+bool TakeOf(std::string_view& s, std::string_view set, size_t n = 0) {
+  size_t got = 0;
+  while (got < s.size() && (n == 0 || got < n) && set.find(s[got]) != std::string_view::npos) ++got;
+  if (got == 0 || (n != 0 && got != n)) return false;
+  s.remove_prefix(got);
+  return true;
+}
+
+// Takes `text` from the front of `s`.
+bool TakeText(std::string_view& s, std::string_view text) {
+  if (s.substr(0, text.size()) != text) return false;
+  s.remove_prefix(text.size());
+  return true;
+}
+
+constexpr std::string_view kHex = "0123456789abcdef", kDigits = "0123456789";
+
+// "<W>x<H>" and what follows it, from the front of `s`.
+bool TakeSize(std::string_view& s) { return TakeOf(s, kDigits) && TakeText(s, "x") && TakeOf(s, kDigits); }
+
+}  // namespace
+
+// (By hand, not with std::regex: the trim runs on a thread of its own, and compiling
+// a regular expression there reads the locale's tables while the game's thread may
+// be filling them.)
 bool IsCacheFileName(std::string_view name) {
-  static const std::regex own(
-      R"(([0-9a-f]{16}_[0-9]+x[0-9]+\.px|[0-9a-f]{16}\.one|scene_[A-Za-z0-9._-]+_[0-9]+x[0-9]+\.wants)(\.tmp[0-9]+_[0-9]+)?)");
-  return std::regex_match(name.begin(), name.end(), own);
+  std::string_view s = name;
+  if (TakeText(s, "scene_")) {
+    // scene_<name>_<W>x<H>.wants: the name is letters, digits, '.', '_' and '-', so the
+    // size is after the last '_'.
+    const size_t last = s.rfind('_');
+    if (last == 0 || last == std::string_view::npos) return false;
+    std::string_view scene = s.substr(0, last);
+    if (!TakeOf(scene, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") || !scene.empty())
+      return false;
+    s.remove_prefix(last + 1);
+    if (!TakeSize(s) || !TakeText(s, ".wants")) return false;
+  } else {
+    if (!TakeOf(s, kHex, 16)) return false;
+    const bool pixels = TakeText(s, "_");
+    if (pixels ? !(TakeSize(s) && TakeText(s, ".px")) : !TakeText(s, ".one")) return false;
+  }
+  // Written aside before its rename: "<name>.tmp<pid>_<thread>".
+  if (s.empty()) return true;
+  return TakeText(s, ".tmp") && TakeOf(s, kDigits) && TakeText(s, "_") && TakeOf(s, kDigits) && s.empty();
 }
 
 size_t TrimFolder(const fs::path& folder, uintmax_t maxBytes, fs::file_time_type keepFrom) {

@@ -244,8 +244,9 @@ TEST_F(PrefsTest, BadEntriesAreDroppedAndTheGoodOnesKept) {
   EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt-1"));
 }
 
-// Only a number in JSON's own grammar is made null when it is beyond a double: what
-// was not a JSON document before is still not one.
+// Only a number in JSON's own grammar is made null when it is too large for a double
+// (one too small reads as 0 and stays): what was not a JSON document before is still
+// not one.
 TEST_F(PrefsTest, AHugeNumberIsOneDroppedValueAndNoOtherTextChanges) {
   const std::string digits400 = "1" + std::string(400, '0');
   const struct {
@@ -254,6 +255,7 @@ TEST_F(PrefsTest, AHugeNumberIsOneDroppedValueAndNoOtherTextChanges) {
   } cases[] = {
       {R"({"a": 1e400, "b": 2})", true},   {R"({"a": -1E+400, "b": 2})", true},
       {R"({"a": 1e-400, "b": 2})", true},  {R"({"a": )" + digits400 + R"(, "b": 2})", true},
+      {R"({"a": 0.001e400, "b": 2})", true}, {R"({"a": 4e-214748364811, "b": 2})", true},
       {R"({"a": "\"1e400", "b": 2})", true}, {R"({"a": 01e400, "b": 2})", false},
       {R"({"a": 1.e400, "b": 2})", false}, {R"({"a": 1e400x, "b": 2})", false},
       {R"({"a": 1e400 1e400, "b": 2})", false},

@@ -70,15 +70,15 @@ class Executable : public testing::Test {
   pid_t StartRunning(const std::string& name, std::vector<std::string> args) {
     const std::string trace = (dir / (name + ".jsonl")).string(), out = (dir / (name + ".out")).string();
     args.insert(args.begin(), {SUGARSPOON_EXE, "--headless", "--seed", "7", "--frames", "100000", "--trace", trace});
+    std::vector<char*> argv;  // (made before the fork: the child only calls what is safe there)
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
       int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(fd, 1);
       ::dup2(fd, 2);
       for (int sig : {SIGHUP, SIGQUIT, SIGINT, SIGTERM}) ::signal(sig, SIG_DFL);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
