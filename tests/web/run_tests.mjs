@@ -7,6 +7,8 @@
 //      loads, sounds and preference writes;
 //   3. the page loaded again in the same browser profile: the progress is still
 //      there (IndexedDB), and the main menu shows without the first-run popup.
+//   4. the page turned to portrait (the canvas follows), and hidden behind another tab
+//      (the game pauses and resumes); the mouse and the Escape key play the menu.
 // Also writes screenshots (the main menu, a level), the page's load time and the
 // whole game's frame times per scene to the output folder.
 //
@@ -164,6 +166,30 @@ async function pageWindow(browser, base) {
   await context.close();
 }
 
+// The mouse and the keyboard as a player has them: a click closes the first run's
+// privacy popup (its close button) and one on Play starts the story; Escape is the
+// back key, which leaves the story for the main menu. (Points in the 1440 x 960 view.)
+async function mouseAndEscape(browser, base) {
+  console.log('-- the mouse and the Escape key');
+  const context = await browser.createBrowserContext();
+  const {page, log} = await open(context, `${base}?seed=1&trace`);
+  await waitForFrame(page, 100, 60000);
+  const pause = ms => new Promise(resolve => setTimeout(resolve, ms));
+  await page.mouse.click(1132, 200);
+  await pause(1500);
+  await page.mouse.click(720, 453);
+  await page.waitForFunction(() => /"name":"2\.OpenningScene"/.test(window.sugarspoon.readText('/out/trace.jsonl')),
+                             {timeout: 20000, polling: 200}).catch(() => {});
+  await pause(1000);
+  await page.keyboard.press('Escape');
+  await pause(2000);
+  const loads = records(await readText(page, '/out/trace.jsonl')).filter(r => r.event === 'scene_loaded').map(r => r.name);
+  check(loads.join() === '1.MainMenu,2.OpenningScene,1.MainMenu',
+        `clicks play the menu and Escape goes back (scenes: ${loads.join(', ')})`);
+  check(!log.some(l => l.startsWith('pageerror')), 'no error on the page');
+  await context.close();
+}
+
 // The level in real time, once its bowls are in, for the screenshot.
 async function levelScreenshot(browser, base) {
   const context = await browser.createBrowserContext();
@@ -232,6 +258,7 @@ try {
   await reload(browser, base);
   await levelScreenshot(browser, base);
   await pageWindow(browser, base);
+  await mouseAndEscape(browser, base);
 } catch (e) {
   check(false, 'the browser tests ran: ' + (e.stack || e));
 } finally {
