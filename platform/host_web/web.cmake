@@ -48,3 +48,4 @@ add_library(PNG::PNG INTERFACE IMPORTED)
 # Emscripten's JavaScript optimiser needs Debian's node-acorn, which a Node.js that
 # is not Debian's own does not look for in /usr/share/nodejs.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
