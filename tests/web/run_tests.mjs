@@ -191,10 +191,24 @@ async function mouseAndEscape(browser, base) {
   await pause(1000);
   await page.keyboard.press('Escape');
   await pause(2000);
+  const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check(sound === 'running', `the sound plays through Web Audio after the clicks (its state: ${sound})`);
   const loads = records(await readText(page, '/out/trace.jsonl')).filter(r => r.event === 'scene_loaded').map(r => r.name);
   check(loads.join() === '1.MainMenu,2.OpenningScene,1.MainMenu',
         `clicks play the menu and Escape goes back (scenes: ${loads.join(', ')})`);
   check(!log.some(l => l.startsWith('pageerror')), 'no error on the page');
+  await context.close();
+}
+
+// A wrong URL parameter is refused as the command line refuses a wrong option.
+async function wrongParameter(browser, base) {
+  console.log('-- a wrong URL parameter');
+  const context = await browser.createBrowserContext();
+  const {page, log} = await open(context, `${base}?frames=soon`);
+  const status = await ended(page);
+  const said = await page.evaluate(() => document.getElementById('status').textContent);
+  check(status === 2 && /status 2/.test(said) && log.some(l => /frames/.test(l)),
+        `?frames=soon ends the run with status 2, says so on the page and names the option (${said})`);
   await context.close();
 }
 
@@ -267,6 +281,7 @@ try {
   await levelScreenshot(browser, base);
   await pageWindow(browser, base);
   await mouseAndEscape(browser, base);
+  await wrongParameter(browser, base);
 } catch (e) {
   check(false, 'the browser tests ran: ' + (e.stack || e));
 } finally {
