@@ -41,6 +41,12 @@ endforeach()
 include_directories(SYSTEM ${SUGARSPOON_WEB_HOST_HEADERS} ${CMAKE_CURRENT_LIST_DIR}/compat)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
+# The font is the host's (fonts-comic-neue), preloaded into the page; the toolchain
+# would look for it only inside its own root.
+find_path(SUGARSPOON_FONT_DIR ComicNeue-Bold.otf NO_CMAKE_FIND_ROOT_PATH
+  PATHS /usr/share/fonts/opentype/comic-neue /usr/share/fonts/truetype/comic-neue
+  DOC "Folder with ComicNeue-Bold.otf and ComicNeue-Regular.otf")
+
 # SDL2_image reads PNG and JPEG with its built-in stb_image, yet its package file
 # still asks for libpng and libjpeg: nothing to link for them.
 add_library(JPEG::JPEG INTERFACE IMPORTED)
@@ -48,3 +54,14 @@ add_library(PNG::PNG INTERFACE IMPORTED)
 # Emscripten's JavaScript optimiser needs Debian's node-acorn, which a Node.js that
 # is not Debian's own does not look for in /usr/share/nodejs.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# The SDL libraries, found here so that every folder sees them; the prefix has the
+# satellites' static libraries only, under the names the desktop's packages give.
+find_package(SDL2 REQUIRED)
+foreach(lib SDL2_image SDL2_mixer SDL2_ttf)
+  find_package(${lib} REQUIRED)
+  if(NOT TARGET ${lib}::${lib})
+    add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
+  endif()
+endforeach()
+

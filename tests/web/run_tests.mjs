@@ -2,9 +2,9 @@
 // by tools/serve_web.py on this machine only:
 //   1. the whole game played by --autoplay under fixed-step to its end: Level1..6
 //      written, no error line, exit status 0;
-//   2. one level (Baklava 1) from a replay played as touches on the page, against
-//      the desktop's headless trace of the same replay: the same frames of scene
-//      loads, sounds and preference writes;
+//   2. one level (Baklava 1), and the first run's main menu, from replays played as
+//      touches on the page, against the desktop's headless trace of the same replay:
+//      the same frames of scene loads, sounds and preference writes;
 //   3. the page loaded again in the same browser profile: the progress is still
 //      there (IndexedDB), and the main menu shows without the first-run popup.
 //   4. the page turned to portrait (the canvas follows), and hidden behind another tab
@@ -29,7 +29,6 @@ const option = (name, fallback) => {
 const webDir = option('web', path.join(root, 'build-web/app'));
 const desktop = option('desktop', path.join(root, 'build/app/sugarspoon'));
 const outDir = option('out', path.join(root, 'build-web/test-output'));
-const replayFile = path.join(here, 'fixtures/baklava_1_touch.txt');
 const WHOLE_GAME_MS = 10 * 60 * 1000;
 
 fs.mkdirSync(outDir, {recursive: true});
@@ -111,29 +110,38 @@ async function wholeGame(browser, base) {
   await page.close();
 }
 
-async function touchReplay(browser, base) {
-  console.log('-- Baklava 1 from a replay, as touches on the page, against the desktop');
-  const frames = 1900;
-  const desktopTrace = path.join(outDir, 'replay_desktop.jsonl');
+// Replays played as touches on the page, each against the desktop's headless trace of
+// the same replay from the same fresh start.
+const replays = [
+  // Baklava 1 through: three bowls dragged, the stove, the syrup stirred, on to Baklava 2.
+  {file: 'baklava_1_touch.txt', scene: '7.Baklava_1', frames: 1900, reaches: '7.Baklava_2'},
+  // The first run's main menu: the popup closed (two preference writes), then Play.
+  {file: 'main_menu_touch.txt', scene: '1.MainMenu', frames: 400, reaches: '2.OpenningScene'},
+];
+
+async function touchReplay(browser, base, {file, scene, frames, reaches}) {
+  console.log(`-- ${file} as touches on the page, against the desktop`);
+  const replayFile = path.join(here, 'fixtures', file);
+  const desktopTrace = path.join(outDir, file.replace(/\.txt$/, '.desktop.jsonl'));
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'sugarspoon-data-'));
-  const run = spawnSync(desktop, ['--headless', '--fixed-step', '--seed', '1', '--scene', '7.Baklava_1', '--frames', String(frames),
-                                  '--replay', replayFile, '--trace', desktopTrace, '--data-dir', data], {stdio: 'inherit'});
-  check(run.status === 0, `the desktop plays the replay (status ${run.status})`);
+  const run = spawnSync(desktop, ['--headless', '--fixed-step', '--seed', '1', '--scene', scene, '--frames', String(frames),
+                                  '--replay', replayFile, '--trace', desktopTrace, '--data-dir', data], {encoding: 'utf8'});
+  check(run.status === 0, `the desktop plays the replay (status ${run.status})${run.status ? ': ' + run.stderr : ''}`);
   // A browser context of its own: a fresh first run, as the desktop's empty data folder.
   const context = await browser.createBrowserContext();
-  const name = path.basename(replayFile);
-  const {page, log} = await open(context, `${base}?fixed-step&seed=1&scene=7.Baklava_1&frames=${frames}&replay=${name}&trace`,
-                                 {[name]: fs.readFileSync(replayFile, 'utf8')});
+  const {page, log} = await open(context, `${base}?fixed-step&seed=1&scene=${scene}&frames=${frames}&replay=${file}&trace`,
+                                 {[file]: fs.readFileSync(replayFile, 'utf8')});
   const status = await ended(page);
   check(status === 0, `the page plays the replay (status ${status})`);
   const web = milestones(records(await readText(page, '/out/trace.jsonl')));
   const own = milestones(records(fs.readFileSync(desktopTrace, 'utf8')));
   const firstDifference = web.findIndex((line, i) => line !== own[i]);
+  const writes = own.filter(line => line.includes(' pref_set ')).length;
   check(web.length === own.length && firstDifference < 0,
-        `the same ${own.length} scene loads, sounds and preference writes on the same frames` +
+        `the same ${own.length} scene loads, sounds and preference writes (${writes} of them) on the same frames` +
         (firstDifference >= 0 || web.length !== own.length ?
              ` (first difference: page "${web[firstDifference] ?? '-'}", desktop "${own[firstDifference] ?? '-'}")` : ''));
-  check(web.some(line => line.includes('scene_loaded 7.Baklava_2')), 'the replay finishes the level (7.Baklava_2 loads)');
+  check(web.some(line => line.includes('scene_loaded ' + reaches)), `the replay gets to ${reaches}`);
   check(!log.some(l => l.startsWith('pageerror')), 'no error on the page');
   await context.close();
 }
@@ -183,10 +191,24 @@ async function mouseAndEscape(browser, base) {
   await pause(1000);
   await page.keyboard.press('Escape');
   await pause(2000);
+  const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check(sound === 'running', `the sound plays through Web Audio after the clicks (its state: ${sound})`);
   const loads = records(await readText(page, '/out/trace.jsonl')).filter(r => r.event === 'scene_loaded').map(r => r.name);
   check(loads.join() === '1.MainMenu,2.OpenningScene,1.MainMenu',
         `clicks play the menu and Escape goes back (scenes: ${loads.join(', ')})`);
   check(!log.some(l => l.startsWith('pageerror')), 'no error on the page');
+  await context.close();
+}
+
+// A wrong URL parameter is refused as the command line refuses a wrong option.
+async function wrongParameter(browser, base) {
+  console.log('-- a wrong URL parameter');
+  const context = await browser.createBrowserContext();
+  const {page, log} = await open(context, `${base}?frames=soon`);
+  const status = await ended(page);
+  const said = await page.evaluate(() => document.getElementById('status').textContent);
+  check(status === 2 && /status 2/.test(said) && log.some(l => /frames/.test(l)),
+        `?frames=soon ends the run with status 2, says so on the page and names the option (${said})`);
   await context.close();
 }
 
@@ -254,11 +276,12 @@ try {
   await coldLoad(base);
   browser = await launchChromium();
   await wholeGame(browser, base);
-  await touchReplay(browser, base);
+  for (const replay of replays) await touchReplay(browser, base, replay);
   await reload(browser, base);
   await levelScreenshot(browser, base);
   await pageWindow(browser, base);
   await mouseAndEscape(browser, base);
+  await wrongParameter(browser, base);
 } catch (e) {
   check(false, 'the browser tests ran: ' + (e.stack || e));
 } finally {
