@@ -7,12 +7,14 @@ recipe's map picture. The pictures are committed; run this again after changing 
 of the sprites they are made of.
 
     python3 tools/make_book_dishes.py
+    python3 tools/make_book_dishes.py --check   # exit 1 naming each picture out of date
 
 Standard library only. The output keeps to what nanosvg draws (docs/art.md): the
 pieces' shapes and gradients are copied in, each gradient renamed after its piece.
 """
 import os
 import re
+import sys
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -119,12 +121,26 @@ def compose(name, map_picture, pieces):
             else:
                 g.append(renamed(child, prefix))
     ET.indent(out, space="")
-    text = ET.tostring(out, encoding="unicode")
-    target = os.path.join(SPRITES, "book", "dish_%s.svg" % name)
-    with open(target, "w") as f:
-        f.write(text + "\n")
-    print("wrote", os.path.relpath(target, ROOT))
+    return ET.tostring(out, encoding="unicode") + "\n"
 
 
-for dish, (map_picture, pieces) in DISHES.items():
-    compose(dish, map_picture, pieces)
+def main(check):
+    stale = 0
+    for dish, (map_picture, pieces) in DISHES.items():
+        text = compose(dish, map_picture, pieces)
+        target = os.path.join(SPRITES, "book", "dish_%s.svg" % dish)
+        if check:
+            with open(target) as f:
+                if f.read() != text:
+                    print("%s: out of date with its level's sprites; run tools/make_book_dishes.py"
+                          % os.path.relpath(target, ROOT))
+                    stale += 1
+            continue
+        with open(target, "w") as f:
+            f.write(text)
+        print("wrote", os.path.relpath(target, ROOT))
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main("--check" in sys.argv[1:]))

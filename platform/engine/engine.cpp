@@ -273,7 +273,7 @@ void Engine::RunUpdates(bool pausedOnly) {
 }
 
 void Engine::RunGuiPasses() {
-  gui.BeginFrame();
+  gui.BeginFrame(Camera::screenWidth, Camera::screenHeight);
   CollectBehaviours(scratch_);
   auto list = scratch_;
   int passes = 2 + input.eventCount();

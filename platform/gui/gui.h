@@ -29,7 +29,15 @@ class Gui {
     long seq;
   };
   std::vector<Command> commands;
-  void BeginFrame() { commands.clear(); color = {1, 1, 1, 1}; depth = 0; }
+  // The screen (pixels) the commands were laid out on. A paused game runs no GUI
+  // pass, so they are drawn again, scaled to the screen as it is then.
+  int laidOutWidth = 0, laidOutHeight = 0;
+  void BeginFrame(int screenWidth, int screenHeight) {
+    commands.clear();
+    color = {1, 1, 1, 1};
+    depth = 0;
+    laidOutWidth = screenWidth, laidOutHeight = screenHeight;
+  }
 
  private:
   long seq_ = 0;

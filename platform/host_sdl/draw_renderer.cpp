@@ -765,8 +765,34 @@ bool DrawListRenderer::CoversScreen(const DrawCommand& c, const DrawList& list) 
   return e && e->opaque;
 }
 
+void DrawListRenderer::ForgetCopiesOfMemoryImages() {
+  if (images_.memoryVersion() == memoryVersionSeen_) return;
+  memoryVersionSeen_ = images_.memoryVersion();
+  // Every key names its picture; no sprite file's path holds "mem:".
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->first.find("mem:") == std::string::npos) {
+      ++it;
+      continue;
+    }
+    turnedBytes_ -= it->second.bytes;
+    copyBytes_ -= it->second.copyBytes;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    SDL_FreeSurface(it->second.surface);
+    it = scaled_.erase(it);
+  }
+  for (auto it = halves_.begin(); it != halves_.end();) {
+    if (it->first.compare(0, 4, "mem:") != 0) {
+      ++it;
+      continue;
+    }
+    SDL_FreeSurface(it->second.surface);
+    it = halves_.erase(it);
+  }
+}
+
 void DrawListRenderer::Draw(const DrawList& list) {
   ++frame_;
+  ForgetCopiesOfMemoryImages();
   viewW_ = list.width;
   viewH_ = list.height;
   wanted_.clear();

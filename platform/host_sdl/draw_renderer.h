@@ -131,6 +131,10 @@ class DrawListRenderer {
     uint64_t lastFrame;
   };
   std::map<std::string, Half> halves_;  // rasters at half size, quarter size... for turned sprites
+  // A picture from memory (the photo) may be replaced under its name: the copies made
+  // of the old one go when the image cache's count of such pictures moves on.
+  void ForgetCopiesOfMemoryImages();
+  uint64_t memoryVersionSeen_ = 0;
   std::map<std::string, uint64_t> keyMisses_;
   SDL_Surface* canvas_ = nullptr;
   // Texts whose size changes every frame are rendered at a few sizes and scaled.

@@ -187,14 +187,19 @@ void Engine::BuildDrawList(DrawList& out) const {
   std::stable_sort(overlay.begin(), overlay.end(), [](const Gui::Command& a, const Gui::Command& b) {
     return a.depth > b.depth;
   });
+  // (laid out on a screen that has changed size since, while the game stood still)
+  const float sx = gui.laidOutWidth > 0 ? static_cast<float>(Camera::screenWidth) / gui.laidOutWidth : 1.f;
+  const float sy = gui.laidOutHeight > 0 ? static_cast<float>(Camera::screenHeight) / gui.laidOutHeight : 1.f;
   for (auto& g : overlay) {
     DrawCommand c;
     c.kind = g.texture.valid() ? DrawCommand::Image : DrawCommand::Solid;
     c.image = g.texture.image;
-    c.v[0] = {g.rect.x, g.rect.y + g.rect.height, 0, 1};
-    c.v[1] = {g.rect.x + g.rect.width, g.rect.y + g.rect.height, 1, 1};
-    c.v[2] = {g.rect.x + g.rect.width, g.rect.y, 1, 0};
-    c.v[3] = {g.rect.x, g.rect.y, 0, 0};
+    const float x0 = g.rect.x * sx, x1 = (g.rect.x + g.rect.width) * sx;
+    const float y0 = g.rect.y * sy, y1 = (g.rect.y + g.rect.height) * sy;
+    c.v[0] = {x0, y1, 0, 1};
+    c.v[1] = {x1, y1, 1, 1};
+    c.v[2] = {x1, y0, 1, 0};
+    c.v[3] = {x0, y0, 0, 0};
     c.color = Clamped(g.color);
     c.pixelWidth = 64;
     c.pixelHeight = 64;

@@ -47,6 +47,13 @@ TEST(HouseAds, TheBannerAndTheInterstitialShowAnotherRecipeAndOpenNothing) {
   ASSERT_TRUE(g.d.Find("Ads/AdOverlay/Interstitial")->activeInHierarchy());
   EXPECT_FALSE(banner->activeInHierarchy());  // not over a full-screen ad
   EXPECT_EQ(TextOf(g.d, "Ads/AdOverlay/Interstitial/Title"), "Try the sweet mochi!");
+  // The dish the texts promise ("a green leaf around every ball"): the leaf-wrapped
+  // mochi the child makes, as the recipe book shows them, not the map's three balls.
+  for (const char* dish : {"Ads/AdOverlay/Banner/Dish", "Ads/AdOverlay/Interstitial/Art"}) {
+    SceneObject* o = g.d.Find(dish);
+    ASSERT_NE(o, nullptr) << dish;
+    EXPECT_EQ(o->GetComponent<FillImage>()->sprite.image, "book/dish_mochi.svg") << dish;
+  }
   g.d.TapAt("Ads/AdOverlay/Interstitial/Card");
   g.d.Step(3);
   EXPECT_EQ(CountAd(g.d, "interstitial", "click"), 1);

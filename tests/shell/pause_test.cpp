@@ -3,8 +3,12 @@
 // all goes on from there when the window comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game_driver.h"
 #include "platform/engine/state_dump.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 
 namespace ss {
 namespace {
@@ -98,6 +102,34 @@ TEST(SoundSwitch, TheKeySwitchesAllSoundOffAndOnAndRemembersIt) {
   EXPECT_EQ(d.e().prefs.GetInt("SoundOff"), 0);
   EXPECT_EQ(later, (std::vector<bool>{true, false}));
   EXPECT_EQ(told, (std::vector<bool>{false, true}));  // told once at the start, then switched off
+}
+
+// The screen may change size while the game stands still (the banner hidden as a
+// full-screen ad opens, the window resized or put in fullscreen): the fade over the
+// scene still covers the whole new screen, not the old one's size in its corner.
+TEST(WindowPause, TheFadeCoversTheScreenThatChangedSizeMeanwhile) {
+  GameDriver d;
+  ASSERT_TRUE(d.LoadScene("4.PavlovaCakeMaking_1"));
+  Camera::screenWidth = 1316, Camera::screenHeight = 877;  // the view beside a banner
+  d.Step(2);                                               // the scene fades in
+  d.e().SetPaused(PauseReason::FullScreenAd, true);
+  Camera::screenWidth = 1440, Camera::screenHeight = 960;  // the banner gone: the whole window
+  d.Step(3);
+  DrawList list;
+  d.e().BuildDrawList(list);
+  const DrawCommand* fade = nullptr;
+  for (const DrawCommand& c : list.commands)
+    if (c.image == "shell_extra/fader_cocoa.svg") fade = &c;
+  ASSERT_NE(fade, nullptr);
+  EXPECT_GT(fade->color.a, 0.9f);  // still covering the scene
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const DrawVertex& v : fade->v)
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  EXPECT_FLOAT_EQ(x0, 0);
+  EXPECT_FLOAT_EQ(y0, 0);
+  EXPECT_FLOAT_EQ(x1, 1440);
+  EXPECT_FLOAT_EQ(y1, 960);
+  d.e().SetPaused(PauseReason::FullScreenAd, false);
 }
 
 }  // namespace
