@@ -24,6 +24,9 @@
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
+#include "platform/i18n/languages.h"
+#include "platform/i18n/locale_dirs.h"
+#include "platform/i18n/translator.h"
 #include "platform/render/letterbox.h"
 
 namespace ss::app {
@@ -160,6 +163,8 @@ int RunGame(const Options& opt, const char* argv0) {
   };
 
   e.prefs.Open(dataDir / "prefs.json");
+  // Before the first scene loads: its texts are translated as it loads.
+  i18n::Translations().Choose(opt.lang.empty() ? i18n::SystemLanguage() : opt.lang, i18n::LocaleDirs(argv0));
   e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
   // Before the first ad manager wakes: it starts the SDK with these.

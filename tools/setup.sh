@@ -2,7 +2,7 @@
 # Installs what building, playing and testing Sugar Spoon need on Debian 12
 # (bookworm), with apt-get; through sudo when not run as root.
 #   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, fontconfig, test libraries,
-#                           the font, the GPU drivers the drawing tests use without a display (Mesa),
+#                           the fonts (Comic Neue, Noto for other scripts), gettext, the GPU drivers the drawing tests use without a display (Mesa),
 #                           the icon renderer, the menu-entry validators and lintian
 #   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator, art checks,
 #                           a virtual display for windowed runs on a machine without one)
@@ -16,7 +16,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libbenchmark-dev
-  fonts-comic-neue
+  fonts-comic-neue fonts-noto-core fonts-noto-cjk gettext python3
   desktop-file-utils appstream librsvg2-bin file lintian
   libgl1-mesa-dri libegl-mesa0
 )

@@ -28,6 +28,12 @@ std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bo
   return files;
 }
 
+const std::vector<FallbackFamily>& FallbackFamilies() {
+  static const std::vector<FallbackFamily> families = {
+      {"Noto Sans", nullptr}, {"Noto Sans Devanagari", "Deva"}, {"Noto Sans CJK JP", nullptr}};
+  return families;
+}
+
 FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
   auto files = FontCandidates(assetsRoot, bold);
   return files.empty() ? FontFile{} : files.front();

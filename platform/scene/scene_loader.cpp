@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/i18n/translator.h"
 #include "platform/mask_paint/mask_paint.h"
 #include "platform/particles/particle_effect.h"
 #include "platform/render/box_collider.h"
@@ -461,7 +462,8 @@ class Builder {
   void BuildText(SceneObject* o, const json& j, const Ctx& c) {
     CheckKeys(j, c, "text", {"text", "fontSize", "color", "align", "box", "bold", "layer", "order"});
     auto* t = o->AddComponent<UIText>();
-    if (j.contains("text")) t->text = Str(j["text"], c, "text.text");
+    // Translated once, here: the text a player reads (English stays as written).
+    if (j.contains("text")) t->text = i18n::Translate(Str(j["text"], c, "text.text"));
     if (j.contains("fontSize")) t->fontSize = Num(j["fontSize"], c, "text.fontSize");
     if (j.contains("color")) t->color = Col(j["color"], c, "text.color");
     if (j.contains("box")) t->box = V2(j["box"], c, "text.box");

@@ -38,6 +38,7 @@ class LoadingScene : public Behaviour {
   float LoadingTime = 0.6f;
   bool barFilled = false;
   bool interstitialLoaded = false;
+  std::string percentagePattern = "Loading: %d%%";  // in the player's language, looked up at start
 };
 
 }  // namespace ss

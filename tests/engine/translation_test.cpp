@@ -1,0 +1,152 @@
+// The translations' catalogs as the game reads them, the locale names that choose a
+// language, and the patterns that carry numbers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/i18n/languages.h"
+#include "platform/i18n/locale_dirs.h"
+#include "platform/i18n/mo_catalog.h"
+#include "platform/i18n/translator.h"
+
+namespace ss::i18n {
+namespace {
+
+// A .mo file as msgfmt writes it (originals sorted), in either byte order.
+std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& messages, bool bigEndian) {
+  std::string out;
+  auto word = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(bigEndian ? (v >> (24 - 8 * i)) & 0xff : (v >> (8 * i)) & 0xff);
+  };
+  const uint32_t n = static_cast<uint32_t>(messages.size());
+  const uint32_t originals = 28, translations = originals + 8 * n;
+  uint32_t at = translations + 8 * n;
+  word(0x950412de), word(0), word(n), word(originals), word(translations), word(0), word(0);
+  std::string strings;
+  for (int table = 0; table < 2; ++table)
+    for (auto& [o, t] : messages) {
+      const std::string& s = table == 0 ? o : t;
+      word(static_cast<uint32_t>(s.size())), word(at);
+      strings += s + '\0';
+      at += static_cast<uint32_t>(s.size()) + 1;
+    }
+  return out + strings;
+}
+
+TEST(MoCatalog, ReadsBothByteOrdersAndLeavesOutTheHeaderAndEmptyTranslations) {
+  for (bool big : {false, true}) {
+    MoCatalog c;
+    std::string err;
+    ASSERT_TRUE(c.Parse(MoBytes({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                                 {"Leave the kitchen?", "Küche verlassen?"},
+                                 {"OK", ""},
+                                 {"one egg\0%d eggs", std::string("ein Ei\0%d Eier", 14)}},
+                                big),
+                        &err))
+        << err;
+    EXPECT_EQ(c.size(), 2u) << big;
+    ASSERT_NE(c.Find("Leave the kitchen?"), nullptr);
+    EXPECT_EQ(*c.Find("Leave the kitchen?"), "Küche verlassen?");
+    EXPECT_EQ(c.Find("OK"), nullptr);
+    EXPECT_EQ(c.Find(""), nullptr);
+    EXPECT_EQ(c.Find("Privacy policy"), nullptr);
+  }
+}
+
+TEST(MoCatalog, ABrokenFileIsRefusedWithItsReason) {
+  const std::string good = MoBytes({{"Leave the kitchen?", "Küche verlassen?"}}, false);
+  std::string outside = good;
+  outside[28 + 8 + 4] = '\x7f';  // the first translation's offset, far past the end
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "not a gettext catalog"},
+      {"a PNG", "\x89PNG\r\n\x1a\n", "not a gettext catalog"},
+      {"header cut short", good.substr(0, 10), "cut short"},
+      {"strings cut off", good.substr(0, good.size() - 5), "outside the file"},
+      {"offset past the end", outside, "outside the file"},
+  };
+  for (auto& c : cases) {
+    MoCatalog catalog;
+    std::string err;
+    EXPECT_FALSE(catalog.Parse(c.bytes, &err)) << c.what;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(catalog.size(), 0u) << c.what;
+  }
+}
+
+TEST(Languages, TheLocaleChoosesAsGettextReadsIt) {
+  struct Case {
+    LocaleEnvironment env;
+    const char* want;
+  } cases[] = {
+      {{}, ""},
+      {{nullptr, nullptr, nullptr, "de_DE.UTF-8"}, "de"},
+      {{nullptr, nullptr, nullptr, "pt_BR"}, "pt"},
+      {{nullptr, nullptr, nullptr, "C.UTF-8"}, "en"},
+      {{nullptr, nullptr, nullptr, "POSIX"}, "en"},
+      {{nullptr, nullptr, "ja_JP.UTF-8", "de_DE.UTF-8"}, "ja"},
+      {{nullptr, "ru_RU.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"}, "ru"},
+      {{"", nullptr, nullptr, "fi_FI.UTF-8"}, "fi"},
+      // LANGUAGE: its first language the game speaks; ignored in the C locale.
+      {{"sv:fr:de", nullptr, nullptr, "en_GB.UTF-8"}, "fr"},
+      {{"cs", nullptr, nullptr, "C.UTF-8"}, "en"},
+      {{"cs", nullptr, nullptr, nullptr}, ""},
+      {{"sv:nb", nullptr, nullptr, "en_US.UTF-8"}, "sv"},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(LanguageFromEnvironment(c.env), c.want)
+        << (c.env.language ? c.env.language : "-") << " " << (c.env.lang ? c.env.lang : "-");
+}
+
+TEST(Translator, EveryLanguageHasItsBuiltCatalogAndTranslates) {
+  Translator t;
+  for (const Language& l : Languages()) {
+    EXPECT_EQ(t.Choose(l.code, LocaleDirs(nullptr)), l.code);
+    if (std::string(l.code) == "en") {
+      EXPECT_EQ(t.Translate("Leave the kitchen?"), "Leave the kitchen?");
+    } else {
+      EXPECT_NE(t.Translate("Leave the kitchen?"), "Leave the kitchen?") << l.code;
+      EXPECT_NE(t.Translate("Loading: %d%%").find("%d"), std::string::npos) << l.code;
+    }
+    EXPECT_EQ(t.Translate("1.MainMenu"), "1.MainMenu") << "a scene name is never translated";
+  }
+}
+
+TEST(Translator, AnUnknownLanguageOrABrokenCatalogIsOneLineAndEnglish) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ss_locale_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir / "de" / "LC_MESSAGES");
+  {
+    FILE* f = std::fopen((dir / "de" / "LC_MESSAGES" / "sugarspoon.mo").c_str(), "wb");
+    std::fputs("not a catalog", f);
+    std::fclose(f);
+  }
+  Translator t;
+  Logs().Clear();
+  EXPECT_EQ(t.Choose("xx", {dir}), "en");
+  EXPECT_EQ(t.Choose("de", {dir}), "en");
+  ASSERT_EQ(Logs().lines().size(), 2u);
+  EXPECT_EQ(Logs().lines()[0].text, "Language: \"xx\" is not one the game speaks; playing in English");
+  EXPECT_NE(Logs().lines()[1].text.find("sugarspoon.mo: not a gettext catalog"), std::string::npos)
+      << Logs().lines()[1].text;
+  EXPECT_EQ(t.Translate("Leave the kitchen?"), "Leave the kitchen?");
+  fs::remove_all(dir);
+}
+
+TEST(FillPattern, TheNumberGoesInAndThePatternIsNeverAFormat) {
+  EXPECT_EQ(FillPattern("Loading: %d%%", "42"), "Loading: 42%");
+  EXPECT_EQ(FillPattern("%d%% chargé", "7"), "7% chargé");
+  EXPECT_EQ(FillPattern("ad unit %s", "banner-1"), "ad unit banner-1");
+  // A broken catalog's pattern: a second directive and printf's others stay text.
+  EXPECT_EQ(FillPattern("%d %d %n %s %", "1"), "1 %d %n %s %");
+}
+
+}  // namespace
+}  // namespace ss::i18n
