@@ -1,4 +1,4 @@
-// Showing the test ads and passing the player's taps on them to the SDK.
+// Showing the ads and passing the player's taps on them to the SDK.
 #include "ads/ad_overlay.h"
 
 #include <cmath>
@@ -38,6 +38,7 @@ void AdOverlay::Update() {
   AdsRuntime* runtime = ads ? ads->runtime() : nullptr;
   if (!runtime) {
     engine().input.SetCaptured(false);
+    Camera::bandAbove = Camera::bandBelow = 0;
     Show(banner, false);
     Show(interstitial, false);
     Show(rewarded, false);
@@ -63,29 +64,34 @@ void AdOverlay::Update() {
   ads_sdk::PresentationState state = sdk.Presentation();
   // A full-screen ad takes the pointer from the scene underneath, as the real one would.
   engine().input.SetCaptured(state.interstitial.has_value() || state.rewarded.has_value());
-  Show(banner, !state.banners.empty());
+  // The banner stands beside the view, in a band the window keeps for it (the
+  // window's border, or room the view makes), never over the game; under a
+  // full-screen ad it is not drawn, its band kept.
+  Camera::bandAbove = Camera::bandBelow = 0;
+  const bool fullScreen = state.interstitial.has_value() || state.rewarded.has_value();
+  Show(banner, !state.banners.empty() && !fullScreen);
   if (!state.banners.empty() && banner) {
     const ads_sdk::BannerPresentation& shown = state.banners.back();
     float width = shown.size.fullWidth ? 2 * halfWidth
                                        : kBannerHeight * static_cast<float>(shown.size.width) / shown.size.height;
+    const float above = halfHeight + kBannerHeight / 2, below = -above;
     float x = 0, y = 0;
     switch (shown.position) {
-      case ads_sdk::AdPosition::Top: y = halfHeight - kBannerHeight / 2; break;
-      case ads_sdk::AdPosition::Bottom: y = -halfHeight + kBannerHeight / 2; break;
-      case ads_sdk::AdPosition::TopLeft: x = -halfWidth + width / 2; y = halfHeight - kBannerHeight / 2; break;
-      case ads_sdk::AdPosition::TopRight: x = halfWidth - width / 2; y = halfHeight - kBannerHeight / 2; break;
-      case ads_sdk::AdPosition::BottomLeft: x = -halfWidth + width / 2; y = -halfHeight + kBannerHeight / 2; break;
-      case ads_sdk::AdPosition::BottomRight: x = halfWidth - width / 2; y = -halfHeight + kBannerHeight / 2; break;
-      case ads_sdk::AdPosition::Center: break;
+      case ads_sdk::AdPosition::Top: y = above; break;
+      case ads_sdk::AdPosition::Bottom: y = below; break;
+      case ads_sdk::AdPosition::TopLeft: x = -halfWidth + width / 2; y = above; break;
+      case ads_sdk::AdPosition::TopRight: x = halfWidth - width / 2; y = above; break;
+      case ads_sdk::AdPosition::BottomLeft: x = -halfWidth + width / 2; y = below; break;
+      case ads_sdk::AdPosition::BottomRight: x = halfWidth - width / 2; y = below; break;
+      case ads_sdk::AdPosition::Center: y = above; break;  // (no band in the middle: above the view too)
     }
+    (y > 0 ? Camera::bandAbove : Camera::bandBelow) = kBannerHeight;
     banner->SetLocalPosition({x, y, 0});
     if (auto* image = banner->GetComponent<FillImage>()) image->size = {width, kBannerHeight};
     if (auto* button = banner->GetComponent<UIButton>()) button->size = {width, kBannerHeight};
-    SetText(bannerUnit, "ad unit " + shown.unit);
   }
 
   Show(interstitial, state.interstitial.has_value());
-  if (state.interstitial) SetText(interstitialUnit, "ad unit " + state.interstitial->unit);
 
   Show(rewarded, state.rewarded.has_value());
   if (state.rewarded) {

@@ -1,6 +1,7 @@
 // The ad manager's start, requests, ad flows and event handlers.
 #include "ads/mob_ads_network.h"
 
+#include "ads/ads_choice.h"
 #include "ads/ads_settings.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -31,7 +32,7 @@ MobAdsNetwork::MobAdsNetwork(const MobAdsNetwork& o)
 MobAdsNetwork::~MobAdsNetwork() {
   if (!owner_) return;
   engine().SetPaused(PauseReason::FullScreenAd, false);
-  runtime_->StopRecording();
+  if (runtime_) runtime_->StopRecording();
   // The ads go before the SDK that serves them; the handlers first, so that
   // nothing queued for them runs.
   bannerHandlers_.reset();
@@ -52,7 +53,8 @@ void MobAdsNetwork::Awake() {
   engine().KeepAcrossScenes(object());
   instance = this;
   owner_ = true;
-  runtime_ = std::make_unique<AdsRuntime>(AdsSettings::Current());
+  // With ads off the SDK is not even made; InitializeAds makes it once allowed.
+  if (AdsAllowed()) runtime_ = std::make_unique<AdsRuntime>(AdsSettings::Current());
 }
 
 void MobAdsNetwork::Start() {
@@ -65,6 +67,7 @@ void MobAdsNetwork::Start() {
 
 void MobAdsNetwork::Update() {
   if (!runtime_) return;
+  if (!AdsAllowed()) StandDown();
   runtime_->Pump(engine().clock.unscaledDeltaTime);
   // The SDK asks the game to stand still while its full-screen ad shows.
   engine().SetPaused(PauseReason::FullScreenAd, sdk().Presentation().appPaused);
@@ -73,7 +76,9 @@ void MobAdsNetwork::Update() {
 // ---------------------------------------------------------------- start
 
 void MobAdsNetwork::InitializeAds() {
-  if (initialized || !runtime_) return;
+  if (!AdsAllowed() || !owner_) return;  // a grown-up's "ads off" stands above the start
+  if (!runtime_) runtime_ = std::make_unique<AdsRuntime>(AdsSettings::Current());
+  if (initialized) return;
   Prefs& prefs = engine().prefs;
   bool consent = prefs.HasKey("ConsentSet") && prefs.GetInt("ConsentSet") == 1;
   sdk().SetSecondaryNetworkConsent(consent);
@@ -121,11 +126,11 @@ void MobAdsNetwork::loadBanner() {
 }
 
 void MobAdsNetwork::showBanner() {
-  if (bannerView) bannerView->Show();
+  if (bannerView && AdsAllowed()) bannerView->Show();
 }
 
 void MobAdsNetwork::HideBanner() {
-  if (bannerView) bannerView->Hide();
+  if (bannerView && AdsAllowed()) bannerView->Hide();
 }
 
 void MobAdsNetwork::HandleAdLoaded() { Log("HandleAdLoaded event received"); }
@@ -174,7 +179,7 @@ void MobAdsNetwork::LoadInterstitial() {
 }
 
 void MobAdsNetwork::ShowInterstitial() {
-  if (interstitial && interstitial->IsLoaded()) interstitial->Show();
+  if (interstitial && interstitial->IsLoaded() && AdsAllowed()) interstitial->Show();
 }
 
 void MobAdsNetwork::HandleInterstitialLoaded() { Log("HandleInterstitialLoaded event received"); }
@@ -213,7 +218,7 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
 }
 
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<void()> fail) {
-  if (!rewardedAd) {
+  if (!rewardedAd || !AdsAllowed()) {
     if (fail) fail();
     return;
   }
@@ -253,6 +258,20 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
   rewardedHandlers_->Unsubscribe();
   CreateAndLoadRewardedAd();
   Log("RewardedAdClosed event received");
+}
+
+// ---------------------------------------------------------------- ads off
+
+void MobAdsNetwork::StandDown() {
+  if (!initialized && !bannerView && !interstitial && !rewardedAd) return;
+  const ads_sdk::PresentationState state = sdk().Presentation();
+  if (state.interstitial || state.rewarded) return;  // the one on screen closes first
+  DestroyBanner();
+  DestroyInterstitial();
+  rewardedHandlers_.reset();
+  rewardedAd.reset();
+  initialized = false;  // started again by the next menu start once ads are allowed
+  Log("Ads switched off in the settings");
 }
 
 // ---------------------------------------------------------------- store page

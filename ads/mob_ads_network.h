@@ -84,6 +84,7 @@ class MobAdsNetwork : public Behaviour, public ButtonCallTarget {
 
  private:
   void OnSdkStarted();
+  void StandDown();  // ads switched off while they run (ads/ads_choice.h)
   ads_sdk::AdsSdk& sdk() { return runtime_->sdk(); }
   void DestroyBanner();
   void DestroyInterstitial();

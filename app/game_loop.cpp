@@ -91,12 +91,12 @@ class Outputs {
   Engine& e_;
 };
 
-// Whether writing to `out` would replace the preference file or a photo.
+// Whether writing to `out` would replace the preference or settings file, or a photo.
 bool OverwritesSavedData(const std::filesystem::path& out, const std::filesystem::path& dataDir) {
   std::error_code ec;
   const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(out, ec), ec);
   const std::filesystem::path data = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir, ec), ec);
-  if (target == data / "prefs.json") return true;
+  if (target == data / "prefs.json" || target == data / Settings::kFileName) return true;
   const std::filesystem::path photos = data / "screenshots";
   auto [end, at] = std::mismatch(photos.begin(), photos.end(), target.begin(), target.end());
   return end == photos.end();
@@ -163,6 +163,7 @@ int RunGame(const Options& opt, const char* argv0) {
   };
 
   e.prefs.Open(dataDir / "prefs.json");
+  e.settings.Open(dataDir / Settings::kFileName);
   // Before the first scene loads: its texts are translated as it loads.
   i18n::Translations().Choose(opt.lang.empty() ? i18n::SystemLanguage() : opt.lang, i18n::LocaleDirs(argv0));
   e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
@@ -178,6 +179,10 @@ int RunGame(const Options& opt, const char* argv0) {
   config.height = opt.height;
   config.pauseWhenUnfocused = !opt.autoplay && opt.replay.empty();
   config.windowClass = SUGARSPOON_APP_ID;
+  // The window opens where it was left, or as large as the screen allows.
+  const bool keepsPlacement = !opt.headless && !opt.sizeGiven;
+  config.fitDisplay = keepsPlacement;
+  config.saved = e.settings.window();
   if (!sdl.Start(config, assetsRoot, &err)) {
     Say(err);
     e.prefs.Finish();  // (opening may have written the file again)
@@ -192,6 +197,13 @@ int RunGame(const Options& opt, const char* argv0) {
   if (!imageCache.empty()) sdl.renderer().images().diskCache = imageCache;
   std::optional<host::CacheTrimmer> trim;
   e.host = sdl.Services(e);
+  if (!opt.headless) {
+    e.fullscreen = [&sdl] { return sdl.fullscreen(); };
+    e.setFullscreen = [&sdl, &e, keepsPlacement](bool on) {
+      sdl.SetFullscreen(on);
+      if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
+    };
+  }
   e.openUrl = [&e, headless = opt.headless](const std::string& url) {
     e.trace.Emit("url_opened", {{"url", url}});
     if (!headless && SDL_OpenURL(url.c_str()) != 0) Log("Cannot open " + url + ": " + SDL_GetError());
@@ -263,6 +275,7 @@ int RunGame(const Options& opt, const char* argv0) {
     bool capture = std::any_of(opt.captures.begin(), opt.captures.end(), [&](auto& c) { return c.frame == frame; });
     const bool drawOffscreen = opt.headless && times.is_open();
     if (!opt.headless || capture || drawOffscreen) {
+      sdl.UpdateScreenSize();  // (a banner shown this frame asks for its band)
       e.BuildDrawList(list);
       Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
     }
@@ -362,12 +375,15 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   }
 
+  if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;
   Logs().onLine = nullptr;
   e.host = {};
   e.openUrl = nullptr;
+  e.setFullscreen = nullptr;
+  e.fullscreen = nullptr;
   e.Reset();  // scenes and sound go before the window and the device
   if (!trace.Close()) {
     Say(opt.trace + ": cannot write the trace file (is the disk full?); the trace is cut short");

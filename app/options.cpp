@@ -66,7 +66,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
       ->type_name("N")
       ->check([](const std::string& v) { return Whole(v, 0) ? "" : "expected a whole number of 0 or more, got \"" + v + "\""; },
               "");
-  app.add_option("--size", size, "Window or off-screen size in pixels (default 1440x960)")
+  app.add_option("--size", size, "Window or off-screen size in pixels (default: the window fits the screen, up to 1440x960; off-screen 1440x960)")
       ->type_name("WxH")
       ->check(
           [](const std::string& v) -> std::string {
@@ -134,6 +134,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
     auto x = size.find('x');
     out->width = std::stoi(size.substr(0, x));
     out->height = std::stoi(size.substr(x + 1));
+    out->sizeGiven = true;
   }
   for (auto& c : captures) out->captures.push_back(SplitFrameFile(c));
   for (auto& d : dumps) out->dumps.push_back(SplitFrameFile(d));

@@ -23,6 +23,7 @@ struct Options {
   bool fixedStep = false;
   std::optional<uint64_t> seed;
   int width = 1440, height = 960;
+  bool sizeGiven = false;       // --size: exactly that, and the window's last place neither read nor kept
   std::string replay, trace;
   std::string frameTimes;       // per-frame timings (headless: every frame is drawn off screen too)
   std::vector<FrameFile> captures, dumps;

@@ -27,6 +27,7 @@
 #include "shell/scenes/openning_scene.h"
 #include "shell/scenes/privacy_policy.h"
 #include "shell/scenes/recepie_book.h"
+#include "shell/scenes/settings_panel.h"
 #include "shell/services/screen_recorder.h"
 #include "shell/services/sound_manager.h"
 
@@ -50,6 +51,7 @@ void RegisterGameScripts(ScriptRegistry& r) {
   r.Register<MapScene>();
   r.Register<ScreenRecorder>();
   r.Register<RecepieBook>();
+  r.Register<SettingsPanel>();
   r.Register<MobAdsNetwork>();
   r.Register<AdOverlay>();
   r.Register<ConcentAndPolicy>();

@@ -32,7 +32,7 @@ void AudioSource::Play() {
   if (voice_) engine().audio().Stop(voice_);
   voice_ = 0;
   if (!clip) return;
-  voice_ = engine().audio().Play(clip, loop, volume);
+  voice_ = engine().audio().Play(clip, loop, EffectiveVolume());
   voiceLoops_ = loop;
   voiceClip_ = clip;
   TraceSound(loop ? "loop" : "effect", clip);
@@ -49,8 +49,14 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const SoundClipRef& c) {
   if (!c) return;
-  engine().audio().Play(c, false, volume);
+  engine().audio().Play(c, false, EffectiveVolume());
   TraceSound("effect", c);
+}
+
+float AudioSource::EffectiveVolume() const { return volume * engine().SoundChoiceVolume(music); }
+
+void AudioSource::RefreshVolume() {
+  if (voice_) engine().audio().SetVolume(voice_, EffectiveVolume());
 }
 
 bool AudioSource::isPlaying() const { return voice_ && engine().audio().IsPlaying(voice_); }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/mask_paint/mask_paint.h"
 #include "platform/particles/particle_effect.h"
 #include "platform/render/camera.h"
@@ -24,6 +25,16 @@ Engine::Engine() : audio_(std::make_unique<SilentAudio>()) {
     if (trace.enabled()) trace.Emit(active ? "activated" : "deactivated", {{"path", o->Path()}});
   };
   prefs.onSet = [this](const std::string& k, int v) { trace.Emit("pref_set", {{"key", k}, {"value", v}}); };
+  settings.onSet = [this](const std::string& k, const nlohmann::json& v) {
+    trace.Emit("setting_set", {{"key", k}, {"value", v}});
+    // Music or sounds switched: what plays now takes its new volume.
+    if (k == "music" || k == "sounds")
+      world.Walk([](SceneObject* o) {
+        for (auto& c : o->components())
+          if (auto* a = dynamic_cast<AudioSource*>(c.get())) a->RefreshVolume();
+        return true;
+      });
+  };
 }
 
 Engine::~Engine() {
@@ -193,6 +204,9 @@ void Engine::Quit() {
 
 void Engine::Reset() {
   pauseReasons_ = 0;
+  settings.Reset();
+  setFullscreen = nullptr;
+  fullscreen = nullptr;
   muted_ = false;
   pending_.clear();
   routines.Clear();

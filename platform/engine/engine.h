@@ -33,6 +33,7 @@
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/settings.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/host_services.h"
 #include "platform/routine/routine.h"
@@ -77,6 +78,7 @@ class Engine {
   RoutineScheduler routines;
   World world;
   Prefs prefs;
+  Settings settings;  // a grown-up's choices and the window, beside the preferences
   AssetStore assets;
   ScriptRegistry scripts;
   Trace trace;
@@ -124,11 +126,17 @@ class Engine {
   // in the preference "SoundOff".
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  // 1, or 0 while the settings switch music (or the sounds) off; the M key's
+  // all-off stands beside it.
+  float SoundChoiceVolume(bool music) const { return (music ? settings.music() : settings.sounds()) ? 1.f : 0.f; }
 
   void Quit();
   bool quitRequested() const { return quit_; }
   // Hooks for the host.
   std::function<void(const std::string& url)> openUrl;
+  // Fullscreen on or off (the settings panel); none headless and in plain tests.
+  std::function<void(bool fullscreen)> setFullscreen;
+  std::function<bool()> fullscreen;
 
   // Back to a fresh state (tests): no scenes, no tweens, no routines, time zero.
   void Reset();

@@ -42,13 +42,17 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
     canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (canvas_) sdlRenderer_ = SDL_CreateSoftwareRenderer(canvas_);
   } else {
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (config.fitDisplay)
+      OpenWindowFitted(config);
+    else
+      window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                 config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 240, 160);
+    SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
+    NoteWindowedPlacement();
     sdlRenderer_ = SDL_CreateRenderer(window_, -1,
                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -93,7 +97,9 @@ void SdlHost::UpdateScreenSize() {
   }
   if (pixelW_ <= 0) pixelW_ = 1;
   if (pixelH_ <= 0) pixelH_ = 1;
-  view_ = FitView(pixelW_, pixelH_);
+  // The banner's band beside the view, as shares of the view's height.
+  view_ = FitViewWithBands(pixelW_, pixelH_,
+                           {Camera::bandAbove / kViewWorldHeight, Camera::bandBelow / kViewWorldHeight});
   Camera::screenWidth = view_.width;
   Camera::screenHeight = view_.height;
   if (renderer_) renderer_->images().SetScreenSize(view_.width, view_.height);
@@ -110,10 +116,90 @@ Vec2 SdlHost::FromWindowPixels(float px, float py) const {
   return {px - static_cast<float>(view_.x), static_cast<float>(view_.y + view_.height) - py};
 }
 
-void SdlHost::ToggleFullscreen() {
+void SdlHost::ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+
+bool SdlHost::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlHost::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (on) NoteWindowedPlacement();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+namespace {
+
+std::vector<ScreenRect> UsableAreas() {
+  std::vector<ScreenRect> areas;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+}  // namespace
+
+// Opened at the size that fits, then, once the window manager has framed it,
+// made to fit again with its frame (a title bar of 30 points matters on a
+// 768-point screen) and put in its place. It opens centred and is moved after:
+// a window manager puts a new window's frame, not its inside, where it is asked,
+// and SDL would not move it again to where it thinks it already is.
+void SdlHost::OpenWindowFitted(const HostConfig& config) {
+  usable_ = UsableAreas();
+  saved_ = config.saved;
+  const WindowChoice choice = PlaceWindow(usable_, saved_, {});
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             choice.inside.width, choice.inside.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window_) return;
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  refitFrames_ = 60;  // a second at most; a desktop without frames never tells one
+  RefitOnceFramed();
+  // Left fullscreen: it goes fullscreen once it has its windowed place, which
+  // it then comes back to.
+  fullscreenWhenPlaced_ = choice.fullscreen;
+}
+
+void SdlHost::RefitOnceFramed() {
+  if (refitFrames_ <= 0 || !window_) return;
+  --refitFrames_;
+  FrameBorders b;
+  const bool framed = SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0 &&
+                      (b.top || b.left || b.bottom || b.right);
+  if (!framed && refitFrames_ > 0) return;
+  refitFrames_ = 0;  // framed now, or never
+  const WindowChoice fit = PlaceWindow(usable_, saved_, b);
+  if (!fullscreen()) {
+    SDL_SetWindowSize(window_, fit.inside.width, fit.inside.height);
+    SDL_SetWindowPosition(window_, fit.inside.x, fit.inside.y);
+    windowed_ = {fit.inside.width, fit.inside.height, fit.inside.x, fit.inside.y, false};
+  }
+  if (fullscreenWhenPlaced_) {
+    fullscreenWhenPlaced_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+void SdlHost::NoteWindowedPlacement() {
+  if (!window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    return;
+  int x = 0, y = 0;
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &x, &y);
+  windowed_.x = x;
+  windowed_.y = y;
+}
+
+WindowPlacement SdlHost::Placement() {
+  NoteWindowedPlacement();  // as it is now, when it is not fullscreen
+  WindowPlacement p = windowed_;
+  p.fullscreen = fullscreen();
+  return p;
 }
 
 // Minimised or out of focus, the game pauses, as a phone game does in the background
@@ -136,8 +222,15 @@ void SdlHost::WindowActivity(Uint8 event, FrameInput& in) {
   in.windowActive = (focused_ || !config_.pauseWhenUnfocused) && !minimised_;
 }
 
+namespace {
+
+bool IsEnterKey(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE; }
+
+}  // namespace
+
 void SdlHost::PollEvents(FrameInput& in, bool* closed) {
   if (QuitSignals::Take()) *closed = true;
+  RefitOnceFramed();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
@@ -148,6 +241,8 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) *closed = true;
         else {
           mustRedraw_ = true;  // shown, exposed, resized, moved: draw anew
+          if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            NoteWindowedPlacement();
           if (!config_.headless) WindowActivity(ev.window.event, in);
         }
         break;
@@ -157,9 +252,14 @@ void SdlHost::PollEvents(FrameInput& in, bool* closed) {
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.back = true;
         else if (ev.key.keysym.sym == SDLK_F11) ToggleFullscreen();
         else if (ev.key.keysym.sym == SDLK_m) in.muteKey = true;
+        else if (ev.key.keysym.sym == SDLK_TAB) in.focusStep += (ev.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
+        else if (ev.key.keysym.sym == SDLK_DOWN || ev.key.keysym.sym == SDLK_RIGHT) ++in.focusStep;
+        else if (ev.key.keysym.sym == SDLK_UP || ev.key.keysym.sym == SDLK_LEFT) --in.focusStep;
+        else if (IsEnterKey(ev.key.keysym.sym)) in.enterDown = true;
         break;
       case SDL_KEYUP:
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.backUp = true;
+        if (IsEnterKey(ev.key.keysym.sym)) in.enterUp = true;
         ++in.otherEvents;
         break;
       case SDL_MOUSEWHEEL:

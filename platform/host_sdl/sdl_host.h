@@ -20,6 +20,7 @@
 
 #include "platform/host_sdl/draw_renderer.h"
 #include "platform/host_sdl/quit_signals.h"
+#include "platform/host_sdl/window_placement.h"
 #include "platform/input/input.h"
 #include "platform/render/host_services.h"
 #include "platform/render/letterbox.h"
@@ -36,6 +37,10 @@ struct HostConfig {
   // Out of focus the game pauses; a run played by itself (--autoplay, --replay) plays
   // on, so that such runs can share a display (a minimised window still pauses).
   bool pauseWhenUnfocused = true;
+  // Windowed without a size asked for: the window fits the display (or opens
+  // where `saved` says it was left), not width x height.
+  bool fitDisplay = false;
+  WindowPlacement saved;
   std::string title = "Sugar Spoon";
   std::string windowClass;  // the window's class (X11) or app id (Wayland); empty: the program's name
 };
@@ -78,11 +83,19 @@ class SdlHost {
   std::string rendererName() const;  // "opengl", "software", ...
   DrawListRenderer& renderer() { return *renderer_; }
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  // The window as it is now, to open it so next time: its size and place when
+  // last not fullscreen (nor maximised), and whether it is fullscreen.
+  WindowPlacement Placement();
 
  private:
   Vec2 ToScreen(float windowX, float windowY) const;  // window points -> pixels, origin bottom left
   Vec2 FromWindowPixels(float px, float py) const;  // -> view pixels, origin bottom left
   void WindowActivity(Uint8 event, FrameInput& in);
+  void OpenWindowFitted(const HostConfig& config);
+  void NoteWindowedPlacement();
+  void RefitOnceFramed();
 
   HostConfig config_;
   std::optional<QuitSignals> quitSignals_;  // (SDL itself takes SIGTERM and SIGINT)
@@ -98,6 +111,13 @@ class SdlHost {
   bool fingerDown_ = false;
   bool focused_ = true, minimised_ = false;
   bool saidUnfocused_ = false;  // the line that an unfocused run plays on, once
+  WindowPlacement windowed_;  // the last size and place not fullscreen
+  // The window manager frames a new window a moment after it is shown; until
+  // then its frame's size is unknown, and the fitted window is fitted again.
+  int refitFrames_ = 0;
+  std::vector<ScreenRect> usable_;
+  WindowPlacement saved_;
+  bool fullscreenWhenPlaced_ = false;  // left fullscreen last time
   bool Unchanged(const DrawList& list) const;  // the same as the frame on show, nothing to redraw
   void Drawn(const DrawList& list);
   DrawList shown_;            // the frame on show

@@ -21,6 +21,10 @@ void Input::BeginFrame(const FrameInput& in) {
   }
   // Held means down before and still down now, not pressed-and-released this frame.
   held_ = physicallyDown_;
+  // The keyboard's focus keys (a panel's own way through its buttons).
+  focusStep_ = in.focusStep;
+  enterDown_ = in.enterDown;
+  enterHeld_ = (enterHeld_ || in.enterDown) && !in.enterUp;
 }
 
 }  // namespace ss

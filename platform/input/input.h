@@ -22,6 +22,10 @@ struct FrameInput {
   // The window lost focus or was minimised (false), or came back (true), this frame.
   std::optional<bool> windowActive;
   bool muteKey = false;  // the sound on/off key went down this frame
+  // The keyboard's way through a panel: Tab and the arrows move the focus (+1
+  // on, -1 back, per press), Enter or Space acts on it (and may be held).
+  int focusStep = 0;
+  bool enterDown = false, enterUp = false;
   int otherEvents = 0;  // further input events (keys, wheel) that give the GUI an extra pass
 };
 
@@ -43,12 +47,17 @@ class Input {
   bool RawDown() const { return down_; }
   bool RawUp() const { return up_; }
   int eventCount() const { return events_; }
+  int FocusStep() const { return captured_ ? 0 : focusStep_; }
+  bool GetEnterKeyDown() const { return enterDown_ && !captured_; }
+  bool GetEnterKey() const { return enterHeld_ && !captured_; }  // down, or held since
 
  private:
   bool down_ = false, up_ = false, held_ = false, back_ = false, physicallyDown_ = false, captured_ = false;
   bool backHeld_ = false, backStillDown_ = false;
   Vec2 pos_;
   int events_ = 0;
+  int focusStep_ = 0;
+  bool enterDown_ = false, enterHeld_ = false;
 };
 
 }  // namespace ss

@@ -26,6 +26,10 @@ class Camera : public Component {
   // The screen the game draws to, in pixels; set by the host.
   static inline int screenWidth = 1440;
   static inline int screenHeight = 960;
+  // Room the window keeps beside the view, above and below it, in world units
+  // (the banner's height while one shows; set by the ads, read by the host).
+  static inline float bandAbove = 0;
+  static inline float bandBelow = 0;
 };
 
 }  // namespace ss

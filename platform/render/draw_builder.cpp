@@ -201,7 +201,10 @@ void Engine::BuildDrawList(DrawList& out) const {
     out.commands.push_back(std::move(c));
   }
   // The ads, above it all.
-  for (auto it = firstAd; it != items.end(); ++it) out.commands.push_back(std::move(it->cmd));
+  for (auto it = firstAd; it != items.end(); ++it) {
+    it->cmd.inBand = it->layer == kBannerLayerRank;
+    out.commands.push_back(std::move(it->cmd));
+  }
 }
 
 void Gui::DrawTexture(GuiRect rect, const Sprite& texture) {

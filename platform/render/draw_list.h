@@ -33,6 +33,9 @@ struct DrawCommand {
   int maskWidth = 0, maskHeight = 0;
   uint64_t maskVersion = 0;
   const void* maskKey = nullptr;
+  // On the "Banner" layer: drawn beside the view, in the window's border band,
+  // over the border (platform/render/letterbox.h).
+  bool inBand = false;
 };
 
 struct DrawList {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace ss {
 namespace {
@@ -40,8 +42,31 @@ ViewRect FitView(int windowWidth, int windowHeight, float aspect) {
   return v;
 }
 
+ViewRect FitViewWithBands(int windowWidth, int windowHeight, ViewBands bands, float aspect) {
+  const ViewRect centred = FitView(windowWidth, windowHeight, aspect);
+  if (bands.top <= 0 && bands.bottom <= 0) return centred;
+  const int below = windowHeight - centred.y - centred.height;
+  if (centred.y >= std::ceil(bands.top * centred.height) && below >= std::ceil(bands.bottom * centred.height))
+    return centred;
+  // The view and its bands as one rectangle, as large as fits, centred.
+  const float share = 1 + std::max(bands.top, 0.f) + std::max(bands.bottom, 0.f);
+  const ViewRect whole = FitView(windowWidth, windowHeight, aspect / share);
+  ViewRect v;
+  v.height = std::max(static_cast<int>(std::floor(whole.height / share)), 1);
+  v.width = std::max(static_cast<int>(std::lround(v.height * aspect)), 1);
+  v.width = std::min(v.width, windowWidth);
+  v.x = (windowWidth - v.width) / 2;
+  v.y = whole.y + static_cast<int>(std::ceil(std::max(bands.top, 0.f) * v.height));
+  return v;
+}
+
 void Letterbox(DrawList& list, const ViewRect& view, int windowWidth, int windowHeight) {
   if (view.x == 0 && view.y == 0 && view.width == windowWidth && view.height == windowHeight) return;
+  // What is drawn in the band goes over the border, after it.
+  auto firstBand = std::stable_partition(list.commands.begin(), list.commands.end(),
+                                         [](const DrawCommand& c) { return !c.inBand; });
+  std::vector<DrawCommand> band(std::make_move_iterator(firstBand), std::make_move_iterator(list.commands.end()));
+  list.commands.erase(firstBand, list.commands.end());
   const float ox = static_cast<float>(view.x), oy = static_cast<float>(view.y);
   for (DrawCommand& c : list.commands)
     for (DrawVertex& p : c.v) {
@@ -65,6 +90,13 @@ void Letterbox(DrawList& list, const ViewRect& view, int windowWidth, int window
     list.commands.push_back(Rect(x1, 0, W, H, kBorder));
     list.commands.push_back(Rect(x0 - edge, 0, x0, H, kEdge));
     list.commands.push_back(Rect(x1, 0, x1 + edge, H, kEdge));
+  }
+  for (DrawCommand& c : band) {
+    for (DrawVertex& p : c.v) {
+      p.x += ox;
+      p.y += oy;
+    }
+    list.commands.push_back(std::move(c));
   }
   list.width = windowWidth;
   list.height = windowHeight;

@@ -9,6 +9,8 @@ namespace ss {
 
 // The ads draw above everything, the GUI overlay (the screen fader) included.
 constexpr int kAdsLayerRank = 4;
+// A banner ad: beside the view, in a band the window keeps for it, never over the game.
+constexpr int kBannerLayerRank = 5;
 
 inline int SortingLayerRank(std::string_view layer) {
   if (layer == "Background") return -1;
@@ -17,12 +19,13 @@ inline int SortingLayerRank(std::string_view layer) {
   if (layer == "UI") return 2;
   if (layer == "Popup") return 3;
   if (layer == "Ads") return kAdsLayerRank;
+  if (layer == "Banner") return kBannerLayerRank;
   return 0;
 }
 
 inline bool IsKnownSortingLayer(std::string_view layer) {
   return layer == "Background" || layer == "Default" || layer == "Drag_Layer" || layer == "UI" ||
-         layer == "Popup" || layer == "Ads";
+         layer == "Popup" || layer == "Ads" || layer == "Banner";
 }
 
 }  // namespace ss

@@ -489,12 +489,13 @@ class Builder {
   }
 
   void BuildAudio(SceneObject* o, const json& j, const Ctx& c) {
-    CheckKeys(j, c, "audio", {"clip", "loop", "volume", "playOnAwake"});
+    CheckKeys(j, c, "audio", {"clip", "loop", "volume", "playOnAwake", "music"});
     auto* a = o->AddComponent<AudioSource>();
     if (j.contains("clip")) a->clip = ClipRef(j["clip"], c, "audio.clip");
     if (j.contains("loop")) a->loop = Bool(j["loop"], c, "audio.loop");
     if (j.contains("volume")) a->volume = Num(j["volume"], c, "audio.volume");
     if (j.contains("playOnAwake")) a->playOnAwake = Bool(j["playOnAwake"], c, "audio.playOnAwake");
+    if (j.contains("music")) a->music = Bool(j["music"], c, "audio.music");
   }
 
   void BuildMask(SceneObject* o, const json& j, const Ctx& c) {

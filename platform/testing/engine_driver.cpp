@@ -29,8 +29,10 @@ EngineDriver::EngineDriver(ScriptRegistration registerScripts, std::optional<std
   std::filesystem::create_directories(dataDir_);
   en.dataDir = dataDir_;
   en.prefs.Open(dataDir_ / "prefs.json");
+  en.settings.Open(dataDir_ / Settings::kFileName);
   Camera::screenWidth = 1440;
   Camera::screenHeight = 960;
+  Camera::bandAbove = Camera::bandBelow = 0;
   en.trace.sink = [this](const nlohmann::json& rec) {
     trace_.push_back(rec);
     if (rec["event"] == "sound")

@@ -51,6 +51,10 @@ class EngineDriver {
   void WindowActive(bool active) { next_.windowActive = active; }
   // The sound on/off key, next frame.
   void MuteKey() { next_.muteKey = true; }
+  // The keyboard's focus keys: Tab (+1) or shift-Tab (-1), Enter down and up.
+  void FocusKey(int step) { next_.focusStep += step; }
+  void EnterDown() { next_.enterDown = true; }
+  void EnterUp() { next_.enterUp = true; }
 
   SceneObject* Find(const std::string& path) const;
   Vec3 PositionOf(const std::string& path) const;

@@ -224,7 +224,9 @@ TEST_F(Executable, OutputsThatWouldReplaceSavedDataOrFailAreRefused) {
   // The trace, a capture or a dump over the preferences or into the photo folder.
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.json") << R"({"Level1": 1})";
+  std::ofstream(dir / "data" / "settings.json") << R"({"ads": false})";
   for (const std::string& args : {"--trace '" + (dir / "data" / "prefs.json").string() + "'",
+                                  "--trace '" + (dir / "data" / "settings.json").string() + "'",
                                   "--dump '1:" + (dir / "data" / "screenshots" / "x.json").string() + "'",
                                   "--capture '1:" + (dir / "data" / "." / "screenshots" / "a.png").string() + "'"}) {
     auto r = Game("--scene Demo --frames 2 " + args);
@@ -232,6 +234,7 @@ TEST_F(Executable, OutputsThatWouldReplaceSavedDataOrFailAreRefused) {
     EXPECT_NE(r.err.find("saved data"), std::string::npos) << r.err;
   }
   EXPECT_EQ(Read(dir / "data" / "prefs.json"), R"({"Level1": 1})");
+  EXPECT_EQ(Read(dir / "data" / "settings.json"), R"({"ads": false})");
   // A folder named as the replay is not an empty replay.
   auto folder = Game("--scene Demo --frames 1 --replay '" + dir.string() + "'");
   EXPECT_EQ(folder.status, 1);
