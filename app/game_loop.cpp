@@ -165,7 +165,10 @@ int RunGame(const Options& opt, const char* argv0) {
   e.prefs.Open(dataDir / "prefs.json");
   e.settings.Open(dataDir / Settings::kFileName);
   // Before the first scene loads: its texts are translated as it loads.
-  i18n::Translations().Choose(opt.lang.empty() ? i18n::SystemLanguage() : opt.lang, i18n::LocaleDirs(argv0));
+  // --lang for this run, else a grown-up's choice in the settings, else the system's.
+  std::string language = opt.lang.empty() ? e.settings.language() : opt.lang;
+  if (language.empty()) language = i18n::SystemLanguage();
+  i18n::Translations().Choose(language, i18n::LocaleDirs(argv0));
   e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
   // Before the first ad manager wakes: it starts the SDK with these.

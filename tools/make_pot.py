@@ -18,7 +18,8 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 POT = ROOT / "po" / "sugarspoon.pot"
 CODE_DIRS = ["shell", "ads", "recipes", "platform", "app"]
-TRANSLATE_CALL = re.compile(r'\bTranslate\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
+# Translate("...") and a kept one, CachedTranslation name{"..."}.
+TRANSLATE_CALL = re.compile(r'(?:\bTranslate\(|\bCachedTranslation\s+\w+\s*\{)\s*"((?:[^"\\]|\\.)*)"\s*[)}]')
 WORD = re.compile(r"[^\W\d_]{2,}")
 
 

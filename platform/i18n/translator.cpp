@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
 #include "platform/i18n/languages.h"
+#include "platform/i18n/locale_dirs.h"
 
 namespace ss::i18n {
 namespace {
@@ -16,6 +17,8 @@ constexpr const char* kDomain = "sugarspoon.mo";
 std::string Translator::Choose(const std::string& code, const std::vector<std::filesystem::path>& localeDirs) {
   language_ = "en";
   catalog_ = {};
+  ++generation_;
+  if (&localeDirs != &localeDirs_) localeDirs_ = localeDirs;  // (a copy: Choose(code) passes its own)
   if (code.empty() || code == "en") return language_;
   if (!FindLanguage(code)) {
     Log("Language: \"" + code + "\" is not one the game speaks; playing in English");
@@ -40,6 +43,11 @@ std::string Translator::Choose(const std::string& code, const std::vector<std::f
   }
   LogError("Language: " + problem + "; playing in English");
   return language_;
+}
+
+std::string Translator::Choose(const std::string& code) {
+  if (localeDirs_.empty()) localeDirs_ = LocaleDirs(nullptr);
+  return Choose(code, localeDirs_);
 }
 
 const std::string& Translator::Translate(const std::string& english) const {

@@ -463,7 +463,10 @@ class Builder {
     CheckKeys(j, c, "text", {"text", "fontSize", "color", "align", "box", "bold", "layer", "order"});
     auto* t = o->AddComponent<UIText>();
     // Translated once, here: the text a player reads (English stays as written).
-    if (j.contains("text")) t->text = i18n::Translate(Str(j["text"], c, "text.text"));
+    if (j.contains("text")) {
+      t->written = Str(j["text"], c, "text.text");
+      t->text = i18n::Translate(t->written);
+    }
     if (j.contains("fontSize")) t->fontSize = Num(j["fontSize"], c, "text.fontSize");
     if (j.contains("color")) t->color = Col(j["color"], c, "text.color");
     if (j.contains("box")) t->box = V2(j["box"], c, "text.box");

@@ -20,7 +20,6 @@ void LoadingScene::Start() {
   barFilled = false;
   LoadingTime = 0.6f;
   interstitialLoaded = false;
-  percentagePattern = i18n::Translate("Loading: %d%%");
   if (SceneNumber >= 0 && SceneNumber < static_cast<int>(kScenes.size())) engine().PrepareScene(kScenes[SceneNumber]);
 }
 
@@ -42,7 +41,7 @@ void LoadingScene::Update() {
     if (ScreenFader* f = ScreenFader::instance) f->sceneLoaded(1);
     goToNextScene();
   }
-  if (percentageText) percentageText->text = i18n::FillPattern(percentagePattern, std::to_string(std::lround(fill * 100)));
+  if (percentageText) percentageText->text = i18n::FillPattern(percentagePattern.get(), std::to_string(std::lround(fill * 100)));
 }
 
 void LoadingScene::LoadScene(int sceneNumber) {
