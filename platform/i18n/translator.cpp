@@ -24,7 +24,9 @@ std::string Translator::Choose(const std::string& code, const std::vector<std::f
     Log("Language: \"" + code + "\" is not one the game speaks; playing in English");
     return language_;
   }
-  std::string problem = "no catalog for \"" + code + "\"";
+  // The first catalog that reads; one that is there but broken is named, and the
+  // next folder's is tried.
+  std::string broken;
   for (const auto& dir : localeDirs) {
     const std::filesystem::path file = dir / code / "LC_MESSAGES" / kDomain;
     std::error_code ec;
@@ -32,16 +34,16 @@ std::string Translator::Choose(const std::string& code, const std::vector<std::f
     std::string bytes, why;
     MoCatalog catalog;
     if (ReadRegularFile(file, kMaxCatalogBytes, &bytes, &why) != ReadResult::kOk) {
-      problem = file.string() + ": " + (why.empty() ? "cannot be read" : why);
-    } else if (!catalog.Parse(bytes, &why)) {
-      problem = file.string() + ": " + why;
-    } else {
+      if (why.empty()) why = "cannot be read";
+    } else if (catalog.Parse(bytes, &why)) {
+      if (!broken.empty()) LogError(broken + "; using " + file.string());
       catalog_ = std::move(catalog);
       language_ = code;
       return language_;
     }
+    if (broken.empty()) broken = "Language: " + file.string() + ": " + why;
   }
-  LogError("Language: " + problem + "; playing in English");
+  LogError((broken.empty() ? "Language: no catalog for \"" + code + "\"" : broken) + "; playing in English");
   return language_;
 }
 

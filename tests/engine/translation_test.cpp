@@ -134,9 +134,17 @@ TEST(Translator, AnUnknownLanguageOrABrokenCatalogIsOneLineAndEnglish) {
   EXPECT_EQ(t.Choose("de", {dir}), "en");
   ASSERT_EQ(Logs().lines().size(), 2u);
   EXPECT_EQ(Logs().lines()[0].text, "Language: \"xx\" is not one the game speaks; playing in English");
-  EXPECT_NE(Logs().lines()[1].text.find("sugarspoon.mo: not a gettext catalog"), std::string::npos)
-      << Logs().lines()[1].text;
+  EXPECT_EQ(Logs().lines()[1].text,
+            "Language: " + (dir / "de" / "LC_MESSAGES" / "sugarspoon.mo").string() +
+                ": not a gettext catalog (no .mo magic number); playing in English");
   EXPECT_EQ(t.Translate("Leave the kitchen?"), "Leave the kitchen?");
+  // With a good one in the next folder: the broken one is named, and the good one serves.
+  Logs().Clear();
+  EXPECT_EQ(t.Choose("de", {dir, LocaleDirs(nullptr).back()}), "de");
+  ASSERT_EQ(Logs().lines().size(), 1u);
+  EXPECT_NE(Logs().lines()[0].text.find("; using " + LocaleDirs(nullptr).back().string()), std::string::npos)
+      << Logs().lines()[0].text;
+  EXPECT_EQ(t.Translate("Leave the kitchen?"), "Küche verlassen?");
   fs::remove_all(dir);
 }
 
