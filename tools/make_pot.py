@@ -4,7 +4,8 @@
 From the scenes: the text of every text component in assets/scenes/ (shared
 pieces included) that has words in it (numbers and readouts such as "27C" are
 not words). From the code: every string literal passed to Translate("...").
-Log lines, scene names, preference keys and animator states are never texts of
+From the sound tool: the cheer-ups the game says aloud (tools/make_sounds.py
+speaks them in each language that has a voice). Log lines, scene names, preference keys and animator states are never texts of
 either kind, so they are never offered for translation.
 
     python3 tools/make_pot.py           # writes po/sugarspoon.pot
@@ -20,6 +21,7 @@ POT = ROOT / "po" / "sugarspoon.pot"
 CODE_DIRS = ["shell", "ads", "recipes", "platform", "app"]
 # Translate("...") and a kept one, CachedTranslation name{"..."}.
 TRANSLATE_CALL = re.compile(r'(?:\bTranslate\(|\bCachedTranslation\s+\w+\s*\{)\s*"((?:[^"\\]|\\.)*)"\s*[)}]')
+CHEER = re.compile(r'\("cheer_\w+", "((?:[^"\\]|\\.)*)"\)')
 WORD = re.compile(r"[^\W\d_]{2,}")
 
 
@@ -61,6 +63,10 @@ def collect():
                 for m in TRANSLATE_CALL.finditer(line):
                     found.setdefault(unescape_c(m.group(1)), []).append(
                         "%s:%d" % (path.relative_to(ROOT).as_posix(), number))
+    sounds = ROOT / "tools" / "make_sounds.py"
+    for number, line in enumerate(sounds.read_text(encoding="utf-8").splitlines(), 1):
+        for m in CHEER.finditer(line):
+            found.setdefault(unescape_c(m.group(1)), []).append("tools/make_sounds.py:%d" % number)
     return {text: sorted(set(places)) for text, places in found.items() if WORD.search(text)}
 
 

@@ -59,6 +59,11 @@ std::vector<Uint32> CodePoints(const std::string& text) {
   return out;
 }
 
+// Lines broken by hand (a speech bubble), not paragraphs that wrap (a blank line between).
+bool OwnLines(const std::string& text) {
+  return text.find('\n') != std::string::npos && text.find("\n\n") == std::string::npos;
+}
+
 }  // namespace
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot) : renderer_(renderer) {
@@ -254,7 +259,7 @@ TextRenderer::Fitted TextRenderer::Fit(const std::string& text, float linePixels
   } else {
     // A text laid out in lines of its own (a speech bubble) keeps them: smaller
     // (down to three quarters) before a line of it is wrapped.
-    if (text.find('\n') != std::string::npos) {
+    if (OwnLines(text)) {
       float widest = WidestLine(text, line, bold);
       if (widest > boxW) line *= std::max(0.75f, boxW / widest);
     }
@@ -271,6 +276,7 @@ TextRenderer::Fitted TextRenderer::Fit(const std::string& text, float linePixels
   }
   if (!fit.r.texture) return fit;
   fit.scale = std::min({1.f, static_cast<float>(boxW) / fit.r.w, static_cast<float>(boxH) / fit.r.h});
+  if (OwnLines(text)) fit.ownLinesKept = WidestLine(text, line, bold) <= boxW;
   fit.shrink = line / linePixels * fit.scale;
   return fit;
 }

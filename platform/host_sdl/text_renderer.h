@@ -49,6 +49,7 @@ class TextRenderer {
     Rendered r;
     float scale = 1;
     float shrink = 1;
+    bool ownLinesKept = true;  // a text broken into lines by hand (no blank line): none of them wrapped
   };
   Fitted Fit(const std::string& text, float linePixels, bool bold, TextAlign align, int boxW, int boxH,
              SDL_Color tint = {255, 255, 255, 255});

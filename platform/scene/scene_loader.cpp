@@ -291,7 +291,7 @@ class Builder {
     if (j.is_null()) return nullptr;
     std::string err;
     auto clip = e_.assets.Clip(Str(j, c, key), &err);
-    if (!clip) c.Fail(key + ": " + err);
+    if (!clip && !err.empty()) c.Fail(key + ": " + err);  // (no error: a voice this language has not)
     return clip;
   }
 

@@ -1,13 +1,19 @@
 // The translations' catalogs as the game reads them, the locale names that choose a
-// language, and the patterns that carry numbers.
+// language, the patterns that carry numbers, and the voices in each language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/sound_clip.h"
 #include "platform/core/log.h"
+#include "platform/files/asset_store.h"
 #include "platform/i18n/languages.h"
 #include "platform/i18n/locale_dirs.h"
 #include "platform/i18n/mo_catalog.h"
@@ -146,6 +152,68 @@ TEST(Translator, AnUnknownLanguageOrABrokenCatalogIsOneLineAndEnglish) {
       << Logs().lines()[0].text;
   EXPECT_EQ(t.Translate("Leave the kitchen?"), "Küche verlassen?");
   fs::remove_all(dir);
+}
+
+// The loudest tenth of a second, in dBFS: how the sound tool levels a voice.
+double LoudestDb(const SoundClip& clip) {
+  const size_t window = static_cast<size_t>(clip.frequency / 10);
+  double best = 0, sum = 0;
+  for (size_t i = 0; i < clip.data.size(); ++i) {
+    sum += double(clip.data[i]) * clip.data[i];
+    if (i >= window) sum -= double(clip.data[i - window]) * clip.data[i - window];
+    best = std::max(best, sum);
+  }
+  return 10 * std::log10(std::max(best / double(window), 1e-18));
+}
+
+// Spoken clips in the player's language: its own voice where it has one, none
+// where it has not (no English voice over a German text); every other clip as it is.
+TEST(SpokenClips, EachLanguageGetsItsOwnVoiceOrNoneAndTheOtherSoundsStay) {
+  struct Case {
+    const char* language;
+    const char* clip;
+    const char* want;  // the clip's name; null: no clip
+  } cases[] = {
+      {"en", "story_line_1", "story_line_1"}, {"it", "story_line_1", "it/story_line_1"},
+      {"hi", "cheer_wow", "hi/cheer_wow"},    {"de", "story_line_1", nullptr},
+      {"ja", "cheer_wow", nullptr},           {"de", "click", "click"},
+      {"ru", "menu_music", "menu_music"},
+  };
+  for (auto& c : cases) {
+    AssetStore assets;
+    assets.SetRoot(SUGARSPOON_SOURCE_ASSETS);
+    Translations().Choose(c.language);
+    std::string err;
+    SoundClipRef clip = assets.Clip(c.clip, &err);
+    EXPECT_TRUE(err.empty()) << c.language << " " << c.clip << ": " << err;
+    if (c.want) {
+      ASSERT_NE(clip, nullptr) << c.language << " " << c.clip;
+      EXPECT_EQ(clip->name, c.want);
+    } else {
+      EXPECT_EQ(clip, nullptr) << c.language << " " << c.clip;
+    }
+  }
+  Translations().Choose("en");
+}
+
+// Every language with a voice says every spoken clip, levelled as the English ones.
+TEST(SpokenClips, EveryVoicedLanguageHasEveryLineAtTheEnglishLevel) {
+  AssetStore assets;
+  assets.SetRoot(SUGARSPOON_SOURCE_ASSETS);
+  std::string text, err;
+  ASSERT_TRUE(assets.ReadText("sounds/spoken.json", &text, &err)) << err;
+  const nlohmann::json spoken = nlohmann::json::parse(text);
+  ASSERT_EQ(spoken["voices"].size(), 5u);
+  for (const auto& [language, festival] : spoken["voices"].items()) {
+    EXPECT_NE(FindLanguage(language), nullptr) << language;
+    for (const auto& name : spoken["spoken"]) {
+      const std::string file = "sounds/" + language + "/" + name.get<std::string>() + ".wav";
+      SoundClipRef english = assets.Clip(name.get<std::string>(), &err), own = LoadWav(assets.PathOf(file).string(), &err);
+      ASSERT_NE(english, nullptr);
+      ASSERT_NE(own, nullptr) << file << ": " << err;
+      EXPECT_NEAR(LoudestDb(*own), LoudestDb(*english), 1.0) << file;
+    }
+  }
 }
 
 TEST(FillPattern, TheNumberGoesInAndThePatternIsNeverAFormat) {

@@ -1,6 +1,7 @@
 // Every text of every scene in every language, drawn as the game draws it: no
 // letter is missing (the font chosen for the text has each of its glyphs) and the
-// text fits its box at a size a child still reads.
+// text fits its box at a size a child still reads, keeping the lines it was
+// written in.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -84,6 +85,8 @@ TEST(TranslationsFit, EveryTextOfEverySceneHasAllItsLettersAndFitsItsBoxInEveryL
         EXPECT_LE(fit.r.w * fit.scale, boxW + 0.5f);
         EXPECT_LE(fit.r.h * fit.scale, boxH + 0.5f);
         EXPECT_GE(fit.shrink, kSmallestShrink) << "shown at " << fit.shrink << " of its size";
+        // A speech bubble's lines are the translator's: none is broken again.
+        EXPECT_TRUE(fit.ownLinesKept) << "a line of it is wrapped";
         ++checked;
       }
     }
