@@ -24,7 +24,8 @@
 namespace ss::host {
 namespace {
 
-constexpr float kPixelsPerUnit = 150;  // the 1440x960 window
+// The 1440x960 window and a small 720x480 one (sizes round differently there).
+constexpr float kPixelsPerUnit[] = {150, 75};
 constexpr float kSmallestShrink = 0.6f;
 
 std::vector<std::string> SceneNames() {
@@ -79,14 +80,17 @@ TEST(TranslationsFit, EveryTextOfEverySceneHasAllItsLettersAndFitsItsBoxInEveryL
         TextRenderer::FaceChoice face = text.FaceFor(l.text, l.bold);
         EXPECT_TRUE(face.complete) << "drawn in " << face.file;
         fonts.insert(face.file);
-        const int boxW = static_cast<int>(l.box.x * kPixelsPerUnit), boxH = static_cast<int>(l.box.y * kPixelsPerUnit);
-        TextRenderer::Fitted fit = text.Fit(l.text, l.fontSize * kPixelsPerUnit, l.bold, l.align, boxW, boxH);
-        ASSERT_NE(fit.r.texture, nullptr);
-        EXPECT_LE(fit.r.w * fit.scale, boxW + 0.5f);
-        EXPECT_LE(fit.r.h * fit.scale, boxH + 0.5f);
-        EXPECT_GE(fit.shrink, kSmallestShrink) << "shown at " << fit.shrink << " of its size";
-        // A speech bubble's lines are the translator's: none is broken again.
-        EXPECT_TRUE(fit.ownLinesKept) << "a line of it is wrapped";
+        for (float ppu : kPixelsPerUnit) {
+          SCOPED_TRACE(std::to_string(ppu) + " pixels a unit");
+          const int boxW = static_cast<int>(l.box.x * ppu), boxH = static_cast<int>(l.box.y * ppu);
+          TextRenderer::Fitted fit = text.Fit(l.text, l.fontSize * ppu, l.bold, l.align, boxW, boxH);
+          ASSERT_NE(fit.r.texture, nullptr);
+          EXPECT_LE(fit.r.w * fit.scale, boxW + 0.5f);
+          EXPECT_LE(fit.r.h * fit.scale, boxH + 0.5f);
+          EXPECT_GE(fit.shrink, kSmallestShrink) << "shown at " << fit.shrink << " of its size";
+          // A speech bubble's lines are the translator's: none is broken again.
+          EXPECT_TRUE(fit.ownLinesKept) << "a line of it is wrapped";
+        }
         ++checked;
       }
     }
