@@ -5,7 +5,8 @@ From the scenes: the text of every text component in assets/scenes/ (shared
 pieces included) that has words in it (numbers and readouts such as "27C" are
 not words). From the code: every string literal passed to Translate("...").
 From the sound tool: the cheer-ups the game says aloud (tools/make_sounds.py
-speaks them in each language that has a voice). Log lines, scene names, preference keys and animator states are never texts of
+speaks them in each language that has a voice). References name files, not lines (as xgettext --add-location=file), so
+that an edit elsewhere in a file leaves the template as it is. Log lines, scene names, preference keys and animator states are never texts of
 either kind, so they are never offered for translation.
 
     python3 tools/make_pot.py           # writes po/sugarspoon.pot
@@ -59,14 +60,13 @@ def collect():
         for path in sorted((ROOT / d).rglob("*")):
             if path.suffix not in (".cpp", ".h"):
                 continue
-            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            for line in path.read_text(encoding="utf-8").splitlines():
                 for m in TRANSLATE_CALL.finditer(line):
-                    found.setdefault(unescape_c(m.group(1)), []).append(
-                        "%s:%d" % (path.relative_to(ROOT).as_posix(), number))
+                    found.setdefault(unescape_c(m.group(1)), []).append(path.relative_to(ROOT).as_posix())
     sounds = ROOT / "tools" / "make_sounds.py"
-    for number, line in enumerate(sounds.read_text(encoding="utf-8").splitlines(), 1):
+    for line in sounds.read_text(encoding="utf-8").splitlines():
         for m in CHEER.finditer(line):
-            found.setdefault(unescape_c(m.group(1)), []).append("tools/make_sounds.py:%d" % number)
+            found.setdefault(unescape_c(m.group(1)), []).append("tools/make_sounds.py")
     return {text: sorted(set(places)) for text, places in found.items() if WORD.search(text)}
 
 

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
 #include "platform/host_sdl/font_file.h"
+#include "platform/host_sdl/mixed_text.h"
 
 namespace ss::host {
 
@@ -168,14 +169,36 @@ size_t TextRenderer::ChooseFace(const std::string& text, bool bold, bool* comple
   if (covers(0)) return 0;
   for (size_t face = 1; face < faces_.size(); ++face)
     if (ReadFace(face) && covers(face)) return face;
-  *complete = false;
-  return 0;
+  // No one font has it all: runs of several, when every letter is in one of them.
+  *complete = std::all_of(points.begin(), points.end(), [&](Uint32 cp) {
+    for (size_t face = 0; face < faces_.size(); ++face)
+      if (TTF_Font* f = Font(face, bold, 100); f && TTF_GlyphIsProvided32(f, cp)) return true;
+    return false;
+  });
+  return *complete ? kMixed : 0;
+}
+
+int TextRenderer::PointSize(size_t face, bool bold, float linePixels) const {
+  return std::clamp(static_cast<int>(std::lround(linePixels * faces_[face].ptPerLinePixel[bold ? 1 : 0])), 4, 512);
+}
+
+TTF_Font* TextRenderer::FontFor(Uint32 codePoint, bool bold, float linePixels) {
+  for (size_t face = 0; face < faces_.size(); ++face) {
+    TTF_Font* f = Font(face, bold, PointSize(face, bold, linePixels));
+    if (f && TTF_GlyphIsProvided32(f, codePoint)) return f;
+  }
+  return nullptr;
 }
 
 TextRenderer::FaceChoice TextRenderer::FaceFor(const std::string& text, bool bold) {
   if (!hasFont()) return {};
   FaceChoice choice;
   size_t face = ChooseFace(text, bold, &choice.complete);
+  if (face == kMixed) {
+    for (size_t f = 0; f < faces_.size(); ++f)
+      if (!faces_[f].bytes[bold ? 1 : 0].empty()) choice.file += (f ? " + " : "") + faces_[f].file[bold ? 1 : 0].path.string();
+    return choice;
+  }
   choice.file = faces_[face].file[bold ? 1 : 0].path.string();
   return choice;
 }
@@ -185,7 +208,7 @@ TextRenderer::Rendered TextRenderer::Get(const std::string& text, float linePixe
   ++frame_;
   if (!hasFont() || text.empty() || !(linePixels >= 1)) return {};
   const size_t face = FaceOf(text, bold);
-  int pt = std::clamp(static_cast<int>(std::lround(linePixels * faces_[face].ptPerLinePixel[bold ? 1 : 0])), 4, 512);
+  const int pt = PointSize(face == kMixed ? 0 : face, bold, linePixels);
   std::string key = std::to_string(face) + "f" + std::to_string(pt) + (bold ? "b" : "r") + std::to_string(static_cast<int>(align)) + "|" +
                     std::to_string(wrapWidth) + "|" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," +
                     std::to_string(tint.b) + "|" + text;
@@ -193,13 +216,19 @@ TextRenderer::Rendered TextRenderer::Get(const std::string& text, float linePixe
     it->second.lastUse = frame_;
     return it->second.r;
   }
-  TTF_Font* f = Font(face, bold, pt);
-  if (!f) return {};
-  TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{tint.r, tint.g, tint.b, 255},
-                                                  static_cast<Uint32>(std::max(0, wrapWidth)));
+  SDL_Surface* s = nullptr;
+  const SDL_Color colour{tint.r, tint.g, tint.b, 255};
+  if (face == kMixed) {
+    s = RenderMixedText(text, [&](Uint32 cp) { return FontFor(cp, bold, linePixels); }, colour, std::max(0, wrapWidth),
+                        align);
+  } else {
+    TTF_Font* f = Font(face, bold, pt);
+    if (!f) return {};
+    TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_CENTER);
+    s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), colour, static_cast<Uint32>(std::max(0, wrapWidth)));
+  }
   if (!s) return {};
   Rendered r;
   r.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -231,8 +260,9 @@ size_t TextRenderer::FaceOf(const std::string& text, bool bold) {
 
 float TextRenderer::WidestLine(const std::string& text, float linePixels, bool bold) {
   const size_t face = FaceOf(text, bold);
-  int pt = std::clamp(static_cast<int>(std::lround(linePixels * faces_[face].ptPerLinePixel[bold ? 1 : 0])), 4, 512);
-  TTF_Font* f = Font(face, bold, pt);
+  if (face == kMixed)
+    return static_cast<float>(WidestMixedLine(text, [&](Uint32 cp) { return FontFor(cp, bold, linePixels); }));
+  TTF_Font* f = Font(face, bold, PointSize(face, bold, linePixels));
   if (!f) return 0;
   int widest = 0;
   size_t start = 0;

@@ -73,7 +73,11 @@ class TextRenderer {
   };
   TTF_Font* Font(size_t face, bool bold, int pt);
   bool ReadFace(size_t face);
+  // The face that writes a text whole, or kMixed: runs of several (no one has it all).
+  static constexpr size_t kMixed = static_cast<size_t>(-1);
   size_t ChooseFace(const std::string& text, bool bold, bool* complete);
+  int PointSize(size_t face, bool bold, float linePixels) const;
+  TTF_Font* FontFor(Uint32 codePoint, bool bold, float linePixels);  // the first face that has it
   size_t FaceOf(const std::string& text, bool bold);  // chosen once a text (one line when none has it all)
   float WidestLine(const std::string& text, float linePixels, bool bold);  // its own lines, unwrapped
   SDL_Renderer* renderer_;

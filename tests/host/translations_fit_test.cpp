@@ -45,7 +45,8 @@ struct Label {
 };
 
 // Every text component of every scene as loaded (shown or not yet), after its
-// first frame (the loading screen's percentage is made in code).
+// first frame (the loading screen's percentage is made in code); and the texts the
+// code makes from a translated pattern, at their longest, in the box they go to.
 std::vector<Label> Labels() {
   std::vector<Label> labels;
   for (const std::string& scene : SceneNames()) {
@@ -61,6 +62,11 @@ std::vector<Label> Labels() {
       return true;
     });
   }
+  labels.push_back({"(code)", "rewarded ad's unit", i18n::FillPattern(i18n::Translate("ad unit %s"),
+                                                                      "ca-app-pub-3940256099942544/5224354917"),
+                    0.15f, {5.0f, 0.3f}, false, TextAlign::Center});
+  labels.push_back({"(code)", "loading percentage", i18n::FillPattern(i18n::Translate("Loading: %d%%"), "100"), 0.4f,
+                    {4.0f, 0.6f}, true, TextAlign::Center});
   return labels;
 }
 
