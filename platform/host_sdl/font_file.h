@@ -35,9 +35,14 @@ FontFile MatchFont(const std::string& family, bool bold);
 struct FallbackFamily {
   const char* family;
   const char* script;  // ISO 15924, e.g. "Deva"
+  const char* files[2];  // regular, bold: the file names a fonts/ folder beside the assets may hold
 };
 // Debian's Noto: Noto Sans (fonts-noto-core: Cyrillic, Greek, Latin), Noto Sans
-// Devanagari (fonts-noto-core) and Noto Sans CJK JP (fonts-noto-cjk).
+// Devanagari (fonts-noto-core) and Noto Sans CJK JP (fonts-noto-cjk; face 0 of its
+// collection).
 const std::vector<FallbackFamily>& FallbackFamilies();
+// Where a fallback family's file is: a fonts/ folder beside the assets (a bundle, or
+// a platform without fontconfig, brings its own), else fontconfig's match for it.
+FontFile FindFallbackFile(const std::filesystem::path& assetsRoot, const FallbackFamily& family, bool bold);
 
 }  // namespace ss::host

@@ -67,7 +67,8 @@ bool OwnLines(const std::string& text) {
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot) : renderer_(renderer) {
+TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot)
+    : renderer_(renderer), assetsRoot_(assetsRoot) {
   faces_.resize(1 + FallbackFamilies().size());
   faces_[0].read = true;
   for (size_t i = 1; i < faces_.size(); ++i) faces_[i].script = FallbackFamilies()[i - 1].script;
@@ -140,8 +141,8 @@ bool TextRenderer::ReadFace(size_t face) {
   f.read = true;
   const FallbackFamily& family = FallbackFamilies()[face - 1];
   for (int b = 0; b < 2; ++b) {
-    FontFile file = MatchFont(family.family, b == 1);
-    if (file.path.empty() || file.substitute) continue;
+    FontFile file = FindFallbackFile(assetsRoot_, family, b == 1);
+    if (file.path.empty()) continue;
     std::string why;
     f.bytes[b] = ReadFont(file.path, &why);
     if (f.bytes[b].empty()) LogError("Text: the font file " + file.path.string() + " " + why);

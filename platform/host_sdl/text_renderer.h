@@ -81,6 +81,7 @@ class TextRenderer {
   size_t FaceOf(const std::string& text, bool bold);  // chosen once a text (one line when none has it all)
   float WidestLine(const std::string& text, float linePixels, bool bold);  // its own lines, unwrapped
   SDL_Renderer* renderer_;
+  std::filesystem::path assetsRoot_;
   std::vector<Face> faces_;  // [0] Comic Neue, then the fallbacks
   std::map<std::tuple<size_t, int, int>, TTF_Font*> fonts_;
   std::map<std::string, size_t> faceOfText_;
