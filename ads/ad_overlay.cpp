@@ -97,7 +97,7 @@ void AdOverlay::Update() {
   if (state.rewarded) {
     int seconds = static_cast<int>(std::ceil(state.rewarded->secondsLeft));
     SetText(rewardedCountdown, std::to_string(seconds));
-    SetText(rewardedUnit, "ad unit " + state.rewarded->unit);
+    SetText(rewardedUnit, i18n::FillPattern(unitLabel_.get(), state.rewarded->unit));
   }
 }
 

@@ -16,6 +16,7 @@
 // above everything the game draws, its screen fader included.
 #pragma once
 
+#include "platform/i18n/translator.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/widgets.h"
@@ -47,6 +48,9 @@ class AdOverlay : public Behaviour {
     v.Public("rewardedCountdown", rewardedCountdown);
     v.Public("rewardedUnit", rewardedUnit);
   }
+
+ private:
+  i18n::CachedTranslation unitLabel_{"ad unit %s"};
 };
 
 }  // namespace ss

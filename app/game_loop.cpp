@@ -25,6 +25,9 @@
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
+#include "platform/i18n/languages.h"
+#include "platform/i18n/locale_dirs.h"
+#include "platform/i18n/translator.h"
 #include "platform/render/letterbox.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -237,6 +240,11 @@ std::optional<int> GameRun::Start() {
 
   e.prefs.Open(dataDir / "prefs.json");
   e.settings.Open(dataDir / Settings::kFileName);
+  // Before the first scene loads: its texts are translated as it loads.
+  // --lang for this run, else a grown-up's choice in the settings, else the system's.
+  std::string language = opt.lang.empty() ? e.settings.language() : opt.lang;
+  if (language.empty()) language = i18n::SystemLanguage();
+  i18n::Translations().Choose(language, i18n::LocaleDirs(argv0));
   e.SetMuted(opt.mute || e.prefs.GetInt("SoundOff") == 1);
   e.Seed(opt.seed ? *opt.seed : std::random_device{}());
   // Before the first ad manager wakes: it starts the SDK with these.

@@ -99,6 +99,10 @@ int ParseOptions(int argc, char** argv, Options* out) {
       ->check([](const std::string& v) { return Whole(v, 1) ? "" : "expected a whole number of 1 or more, got \"" + v + "\""; },
               "");
   app.add_flag("--mute", out->mute, "No sound this run (the M key switches sound off and on, and remembers it)");
+  app.add_option("--lang", out->lang,
+                 "This run's language, as a code (de, fr, ja...); without it the system's locale chooses")
+      ->type_name("CODE")
+      ->check(notEmpty, "");
   app.add_option("--ad-fill", adFill, "How the local ads SDK answers loads: always, never, or fail:N (the first N fail)")
       ->type_name("RULE")
       ->envname("SUGARSPOON_AD_FILL")

@@ -32,6 +32,7 @@ struct Options {
   // between plays the progress is forgotten and the start scene loaded again.
   long long autoplayLoops = 1;
   bool mute = false;  // this run without sound
+  std::string lang;   // --lang: this run's language (empty: the system's)
   // The local ads SDK's test switches (--ad-fill, --ad-show or their
   // environment variables); unset: the SDK's own defaults.
   std::optional<ads_sdk::FillRule> adFill;

@@ -16,7 +16,7 @@ runs=${1:-1000000}
 max=${2:-3600}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(scene_loader prefs replay walkthrough wav image)
+[[ ${#targets[@]} -gt 0 ]] || targets=(scene_loader prefs replay walkthrough wav mo image)
 build=${FUZZ_BUILD:-build-fuzz}
 
 # UndefinedBehaviorSanitizer's checks one by one: all of "undefined" but "function",

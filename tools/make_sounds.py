@@ -5,6 +5,10 @@
     python3 tools/make_sounds.py click      # only the named clips (manifest refreshed)
 
 Writes assets/sounds/*.wav (16-bit PCM, 22050 Hz, mono) and assets/sounds/MANIFEST.md.
+The spoken clips (the cheer-ups and the story's lines) are also spoken in every language
+Debian has a Festival voice for, from the translations in po/: assets/sounds/<language>/,
+levelled as the English ones; assets/sounds/spoken.json names the spoken clips, so the
+game plays no English voice over a language that has none.
 Effects are synthesised here with the standard library; voices come from Festival's
 HTS voice, and sox pitches, paces and cleans the voices and adds the music's room. Every random choice is seeded
 from the clip's name, so a rerun writes the same files.
@@ -13,6 +17,7 @@ Loops are built on a circular buffer: events that run past the end wrap round to
 start and filters are run over two periods, so the last sample flows into the first.
 """
 
+import json
 import math
 import os
 import random
@@ -302,20 +307,26 @@ def sox_effects(x, effects):
 FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"  # Festival's HTS voice (festvox-us-slt-hts)
 
 
-def speak(text, voice):
-    """Speaks a line with Festival's HTS voice, then sox gives it the character's
-    pitch and pace: trims the silence round it, raises or lowers the pitch without
-    changing the pace, slows or quickens it without changing the pitch, and adds a
-    gentle low cut and a small room."""
-    cents, tempo = voice.cents, voice.tempo
+def speak(text, voice, language=None):
+    """Speaks a line with Festival's HTS voice (or the language's own voice), then sox
+    gives it the character's pitch and pace: trims the silence round it, raises or
+    lowers the pitch without changing the pace, slows or quickens it without changing
+    the pitch, and adds a gentle low cut and a small room."""
+    cents, tempo = voice.cents, voice.tempo * (language.tempo if language else 1.0)
+    festival = language.festival if language else FESTIVAL_VOICE
+    floor = language.floor if language else "0.3%"
     with tempfile.TemporaryDirectory() as tmp:
         words = os.path.join(tmp, "line.txt")
         raw, clean = os.path.join(tmp, "raw.wav"), os.path.join(tmp, "clean.wav")
-        with open(words, "w") as f:
+        # Each voice reads the encoding its lexicon was written in.
+        with open(words, "w", encoding=language.encoding if language else "utf-8") as f:
             f.write(text + "\n")
-        run(["text2wave", "-eval", "(voice_%s)" % FESTIVAL_VOICE, "-o", raw, words])
-        run(["sox", "-R", "-D", "-V1", raw, "-r", str(RATE), "-c", "1", "-b", "16", clean,
-             "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%",
+        run(["text2wave", "-eval", "(voice_%s)" % festival, "-o", raw, words])
+        # (A voice recorded at 16 kHz is brought to the game's rate first, so that the
+        # low-pass below stays under its Nyquist frequency.)
+        resample = ["rate", str(RATE)] if language else []
+        run(["sox", "-R", "-D", "-V1", raw, "-r", str(RATE), "-c", "1", "-b", "16", clean] + resample +
+            ["silence", "1", "0.01", floor, "reverse", "silence", "1", "0.01", floor,
              "reverse", "pitch", str(cents), "tempo", "-s", str(tempo),
              "pad", "0.03", "0.2", "highpass", "90", "lowpass", "8000",
              "reverb", "10", "50", "15"])
@@ -974,7 +985,10 @@ class Voice:
     def __init__(self, who, cents, tempo):
         self.who, self.cents, self.tempo = who, cents, tempo
 
-    def describe(self):
+    def describe(self, language=None):
+        if language:
+            return "Festival voice %s (%s), pitch %+d cents, tempo %.2f" % (
+                language.festival, language.package, self.cents, self.tempo * language.tempo)
         return "Festival HTS voice %s, pitch %+d cents, tempo %.2f" % (
             FESTIVAL_VOICE, self.cents, self.tempo)
 
@@ -1000,6 +1014,84 @@ STORY = [
     ("We have waited for ages! We want something sweet!", CUSTOMER_2, 6.0),
     ("Don't worry! Let's cook together!", CHEF, 4.0),
 ]
+# The bubbles' texts as the scene writes them: the translations' keys (po/).
+STORY_BUBBLES = [
+    "Welcome to Sugar Spoon,\nthe sweetest little\nshop in town!",
+    "Oh no, I'm so hungry!\nWhere are all\nthe desserts?",
+    "We have waited for ages!\nWe want something sweet!",
+    "Don't worry!\nLet's cook together!",
+]
+
+
+class LanguageVoice:
+    """A language Debian has a Festival voice for: the voice, the package that brings
+    it, the encoding it reads, a pace that keeps its lines inside their bubbles, and
+    the game's name as that voice says it right."""
+
+    def __init__(self, code, festival, package, encoding, tempo, name, floor="0.3%", marks=None):
+        self.marks = marks or {}  # punctuation the voice reads better as another mark
+        self.code, self.festival, self.package = code, festival, package
+        self.encoding, self.tempo, self.name = encoding, tempo, name
+        self.floor = floor  # below this the ends are silence (a voice with a hiss needs more)
+
+
+LANGUAGE_VOICES = [
+    LanguageVoice("it", "lp_diphone", "festvox-italp16k", "iso-8859-1", 1.0, "Sciùgar Spun"),
+    LanguageVoice("ru", "msu_ru_nsh_clunits", "festvox-ru", "utf-8", 1.15, "Шугар Спун"),
+    LanguageVoice("cs", "czech_dita", "festvox-czech-dita", "iso-8859-2", 1.0, "Šugr Spún"),
+    LanguageVoice("fi", "suo_fi_lj_diphone", "festvox-suopuhe-lj", "iso-8859-1", 1.0, "Sugar Spuun"),
+    LanguageVoice("hi", "hindi_NSK_diphone", "festvox-hi-nsk festival-hi", "utf-8", 1.15, "शुगर स्पून",
+                  floor="3%", marks={"!": "।"}),  # (its "!" is a long pause)
+]
+VOICE_DIRS = {"it": "italian/lp_diphone", "ru": "russian/msu_ru_nsh_clunits", "cs": "czech/czech_dita",
+              "fi": "finnish/suo_fi_lj_diphone", "hi": "hindi/hindi_NSK_diphone"}
+
+
+def po_messages(code):
+    """po/<code>.po as {msgid: msgstr} (the game's catalogs: plain strings, no plurals)."""
+    escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+
+    def unquote(line):
+        body, out, i = line[line.index('"') + 1:line.rindex('"')], [], 0
+        while i < len(body):
+            if body[i] == "\\" and i + 1 < len(body):
+                out.append(escapes.get(body[i + 1], body[i + 1]))
+                i += 2
+            else:
+                out.append(body[i])
+                i += 1
+        return "".join(out)
+
+    messages, key, value, field = {}, None, None, None
+    with open(os.path.join(ROOT, "po", code + ".po"), encoding="utf-8") as f:
+        for line in f.read().splitlines() + [""]:
+            if line.startswith("msgid "):
+                if key is not None:
+                    messages[key] = value
+                key, value, field = unquote(line), "", "id"
+            elif line.startswith("msgstr "):
+                value, field = unquote(line), "str"
+            elif line.startswith('"') and field == "id":
+                key += unquote(line)
+            elif line.startswith('"') and field == "str":
+                value += unquote(line)
+    if key is not None:
+        messages[key] = value
+    return messages
+
+
+def spoken_text(language, english_key):
+    """A line as `language` says it: its translation, the bubble's line breaks as
+    pauses, the game's name spelt for the voice."""
+    text = po_messages(language.code).get(english_key)
+    if not text:
+        raise SystemExit("po/%s.po has no translation of %r" % (language.code, english_key))
+    text = text.replace("\n", " ")
+    for written in ("Sugar Spoon", "शुगर स्पून"):
+        text = text.replace(written, language.name)
+    for mark, said in language.marks.items():
+        text = text.replace(mark, said)
+    return text
 
 
 # ---------------------------------------------------------------------------
@@ -1010,16 +1102,16 @@ class Clip:
     def __init__(self, name, kind, make, uses, seconds=None, text=None, slot=None):
         self.name, self.kind, self.make, self.uses = name, kind, make, uses
         self.seconds, self.text, self.slot = seconds, text, slot
-        self.voice, self.longest = None, None
+        self.voice, self.longest, self.language = None, None, None
 
     @property
     def loops(self):
         return self.kind in ("loop", "music")
 
 
-def voice_clip(name, text, voice, uses, slot=None, longest=None):
-    clip = Clip(name, "voice", lambda rng: speak(text, voice), uses, text=text, slot=slot)
-    clip.voice, clip.longest = voice, longest
+def voice_clip(name, text, voice, uses, slot=None, longest=None, language=None):
+    clip = Clip(name, "voice", lambda rng: speak(text, voice, language), uses, text=text, slot=slot)
+    clip.voice, clip.longest, clip.language = voice, longest, language
     return clip
 
 
@@ -1123,6 +1215,26 @@ CLIPS += [voice_clip("story_line_%d" % (i + 1), text, voice,
                      "OpenningScene.arrayOfInstructionSounds[%d] (bubble %d, shown %g s)"
                      % (i, i, slot), slot=slot)
           for i, (text, voice, slot) in enumerate(STORY)]
+ENGLISH_CLIPS = list(CLIPS)
+SPOKEN = [c.name for c in CLIPS if c.kind == "voice"]
+
+
+def language_clips(language):
+    """The spoken clips in `language`: assets/sounds/<code>/<name>.wav."""
+    clips = [voice_clip("%s/%s" % (language.code, name), spoken_text(language, text), CHEER,
+                        "SoundManager.arrayOfCheerUps[%d] in %s" % (i, language.code),
+                        longest=CHEER_LONGEST, language=language)
+             for i, (name, text) in enumerate(CHEERS)]
+    clips += [voice_clip("%s/story_line_%d" % (language.code, i + 1),
+                         spoken_text(language, STORY_BUBBLES[i]), voice,
+                         "OpenningScene.arrayOfInstructionSounds[%d] in %s (bubble %d, shown %g s)"
+                         % (i, language.code, i, slot), slot=slot, language=language)
+              for i, (text, voice, slot) in enumerate(STORY)]
+    return clips
+
+
+for _language in LANGUAGE_VOICES:
+    CLIPS += language_clips(_language)
 
 
 # ---------------------------------------------------------------------------
@@ -1213,7 +1325,7 @@ def write_manifest():
              "seamlessly. Scene files name a clip by its file name without the extension "
              "(\"pour_sugar\").", "",
              "| file | length | kind | used for |", "|---|---|---|---|"]
-    for clip in CLIPS:
+    for clip in ENGLISH_CLIPS:
         path = os.path.join(OUT_DIR, clip.name + ".wav")
         with wave.open(path, "rb") as w:
             seconds = w.getnframes() / w.getframerate()
@@ -1227,9 +1339,30 @@ def write_manifest():
               "is nothing sweet to eat yet, so the host asks the player to cook with them.", ""]
     for i, (text, voice, slot) in enumerate(STORY):
         lines.append('%d. "%s" (%s; %s)' % (i + 1, text, voice.who, voice.describe()))
+    lines += ["", "## Voices in other languages", "",
+              "The same clips in each language Debian has a Festival voice for, in "
+              "`<language>/` (the game plays them in that language: `spoken.json` names "
+              "the spoken clips). Their words are the translations in `po/`. The other "
+              "languages have no voice: the game plays none over their texts and shows "
+              "the story's bubbles longer.", "",
+              "| file | length | words | voice |", "|---|---|---|---|"]
+    for clip in CLIPS:
+        if not clip.language:
+            continue
+        with wave.open(os.path.join(OUT_DIR, clip.name + ".wav"), "rb") as w:
+            seconds = w.getnframes() / w.getframerate()
+        lines.append('| %s.wav | %.2f s | "%s" | %s, %s |' % (
+            clip.name, seconds, clip.text, clip.voice.who, clip.voice.describe(clip.language)))
     lines.append("")
     with open(os.path.join(OUT_DIR, "MANIFEST.md"), "w") as f:
         f.write("\n".join(lines))
+    with open(os.path.join(OUT_DIR, "spoken.json"), "w") as f:
+        json.dump({"comment": "Made by tools/make_sounds.py: the clips that are spoken words, "
+                              "played in the player's language from <language>/ where it has a voice",
+                   "spoken": SPOKEN,
+                   "voices": {l.code: l.festival for l in LANGUAGE_VOICES}}, f, indent=2,
+                  ensure_ascii=False)
+        f.write("\n")
 
 
 def main(names):
@@ -1240,6 +1373,10 @@ def main(names):
     if not os.path.isdir(os.path.join("/usr/share/festival/voices/us", FESTIVAL_VOICE)):
         raise SystemExit("Festival's voice %s is missing: apt-get install festvox-us-slt-hts"
                          % FESTIVAL_VOICE)
+    for language in LANGUAGE_VOICES:
+        if not os.path.isdir(os.path.join("/usr/share/festival/voices", VOICE_DIRS[language.code])):
+            raise SystemExit("Festival's %s voice is missing: apt-get install %s"
+                             % (language.code, language.package))
     known = {c.name for c in CLIPS}
     unknown = [n for n in names if n not in known]
     if unknown:
@@ -1249,6 +1386,7 @@ def main(names):
         if names and clip.name not in names:
             continue
         x = build(clip)
+        os.makedirs(os.path.dirname(os.path.join(OUT_DIR, clip.name + ".wav")), exist_ok=True)
         write_wav(os.path.join(OUT_DIR, clip.name + ".wav"), x)
         print("%-18s %6.2f s  %-8s peak %6.1f dBFS  rms %6.1f dBFS" % (
             clip.name, len(x) / RATE, "loop" if clip.loops else "one-shot",

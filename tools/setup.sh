@@ -2,9 +2,9 @@
 # Installs what building, playing and testing Sugar Spoon need on Debian 12
 # (bookworm), with apt-get; through sudo when not run as root.
 #   tools/setup.sh          compiler, CMake, Ninja, SDL2 libraries, fontconfig, test libraries,
-#                           the font, the GPU drivers the drawing tests use without a display (Mesa),
+#                           the fonts (Comic Neue, Noto for other scripts), gettext, the GPU drivers the drawing tests use without a display (Mesa),
 #                           the icon renderer, the menu-entry validators and lintian
-#   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator, art checks,
+#   tools/setup.sh --tools  also what tools/ and docs/art.md use (sound generator and its voices in other languages, art checks,
 #                           a virtual display for windowed runs on a machine without one)
 #   tools/setup.sh --web    also emscripten, Chromium and Node.js, the browser test's npm packages,
 #                           and the SDL libraries for the browser built from Debian's source
@@ -16,12 +16,13 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libbenchmark-dev
-  fonts-comic-neue
+  fonts-comic-neue fonts-noto-core fonts-noto-cjk gettext python3
   desktop-file-utils appstream librsvg2-bin file lintian
   libgl1-mesa-dri libegl-mesa0
 )
 if [[ "${1:-}" == --tools ]]; then
-  packages+=(python3 festival festvox-us-slt-hts sox imagemagick librsvg2-bin xvfb xauth)
+  packages+=(python3 festival festvox-us-slt-hts sox imagemagick librsvg2-bin xvfb xauth
+            festvox-italp16k festvox-ru festvox-czech-dita festvox-suopuhe-lj festvox-hi-nsk festival-hi)
 elif [[ "${1:-}" == --web ]]; then
   packages+=(emscripten chromium nodejs dpkg-dev ca-certificates python3)
   command -v npm >/dev/null || packages+=(npm)   # a Node.js that brings its own npm needs no other

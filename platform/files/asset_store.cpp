@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/files/regular_file.h"
+#include "platform/i18n/translator.h"
 
 namespace ss {
 
@@ -28,18 +31,39 @@ bool AssetStore::ReadText(const std::string& relative, std::string* out, std::st
   return false;
 }
 
+bool AssetStore::Spoken(const std::string& name) {
+  if (!spoken_) {
+    spoken_.emplace();
+    std::string text, err;
+    if (Exists("sounds/spoken.json") && ReadText("sounds/spoken.json", &text, &err)) {
+      nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+      if (doc.is_object() && doc["spoken"].is_array())
+        for (const auto& n : doc["spoken"])
+          if (n.is_string()) spoken_->insert(n.get<std::string>());
+    }
+  }
+  return spoken_->count(name) > 0;
+}
+
 SoundClipRef AssetStore::Clip(const std::string& name, std::string* error) {
-  auto it = clips_.find(name);
+  const std::string& language = i18n::Translations().language();
+  const bool translated = language != "en" && Spoken(name);
+  const std::string key = translated ? language + "/" + name : name;
+  auto it = clips_.find(key);
   if (it != clips_.end()) return it->second;
-  std::string rel = "sounds/" + name + ".wav";
+  std::string rel = "sounds/" + key + ".wav";
   if (!Exists(rel)) {
+    if (translated) {
+      error->clear();  // no voice in this language: the text alone
+      return nullptr;
+    }
     *error = "no sound file " + rel;
     return nullptr;
   }
   auto clip = LoadWav((root_ / rel).string(), error);
   if (clip) {
-    clip->name = name;
-    clips_[name] = clip;
+    clip->name = key;
+    clips_[key] = clip;
   }
   return clip;
 }

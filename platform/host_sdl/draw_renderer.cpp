@@ -673,10 +673,12 @@ void DrawListRenderer::DrawText(const DrawCommand& c) {
   float line = c.fontPixels * (c.pixelHeight > 0 ? boxH / c.pixelHeight : 1);
   // Software drawing tints slowly: the text is rendered in its colour instead.
   SDL_Color tint = software_ ? ToSdl(c.color) : SDL_Color{255, 255, 255, 255};
-  auto r = text_.Get(c.text, line, c.bold, c.align, static_cast<int>(boxW), tint);
+  // Too wide (one long word) or too tall (a long translation): smaller to fit, never stretched.
+  TextRenderer::Fitted fit = text_.Fit(c.text, line, c.bold, c.align, static_cast<int>(boxW),
+                                       static_cast<int>(boxH), tint);
+  const TextRenderer::Rendered& r = fit.r;
   if (!r.texture) return;
-  // Too wide (one long word): shrink to fit, never stretch.
-  float s = std::min(1.f, boxW / static_cast<float>(r.w));
+  float s = fit.scale;
   float tw = r.w * s / boxW, th = r.h * s / boxH;
   float fx0 = c.align == TextAlign::Left ? 0.f : c.align == TextAlign::Right ? 1.f - tw : (1.f - tw) / 2;
   float fy0 = (1.f - th) / 2;

@@ -28,6 +28,24 @@ std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bo
   return files;
 }
 
+const std::vector<FallbackFamily>& FallbackFamilies() {
+  static const std::vector<FallbackFamily> families = {
+      {"Noto Sans", nullptr, {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}},
+      {"Noto Sans Devanagari", "Deva", {"NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf"}},
+      {"Noto Sans CJK JP", nullptr, {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}}};
+  return families;
+}
+
+FontFile FindFallbackFile(const std::filesystem::path& assetsRoot, const FallbackFamily& family, bool bold) {
+  std::error_code ec;
+  for (const auto& dir : {assetsRoot.parent_path() / "fonts", assetsRoot / "fonts"}) {
+    const std::filesystem::path file = dir / family.files[bold ? 1 : 0];
+    if (std::filesystem::is_regular_file(file, ec)) return {file, family.family, false, 0};
+  }
+  FontFile found = MatchFont(family.family, bold);
+  return found.substitute ? FontFile{} : found;
+}
+
 FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
   auto files = FontCandidates(assetsRoot, bold);
   return files.empty() ? FontFile{} : files.front();

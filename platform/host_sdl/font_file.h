@@ -13,6 +13,7 @@ struct FontFile {
   std::filesystem::path path;  // empty: no font at all
   std::string family;          // as the font names itself, when fontconfig found it
   bool substitute = false;     // another family than Comic Neue (it is not installed)
+  int index = 0;               // the face inside a collection (.ttc)
 };
 
 // A fonts/ folder beside the assets wins (a bundle that brings its own copy);
@@ -28,5 +29,20 @@ std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bo
 // fontconfig's best scalable match for a family at regular or bold weight; empty where
 // the platform has no fontconfig (font_match/).
 FontFile MatchFont(const std::string& family, bool bold);
+
+// The fonts for what Comic Neue cannot write (it is Latin only), in the order they
+// are tried, and the script HarfBuzz shapes them as (null: any, no shaping rules).
+struct FallbackFamily {
+  const char* family;
+  const char* script;  // ISO 15924, e.g. "Deva"
+  const char* files[2];  // regular, bold: the file names a fonts/ folder beside the assets may hold
+};
+// Debian's Noto: Noto Sans (fonts-noto-core: Cyrillic, Greek, Latin), Noto Sans
+// Devanagari (fonts-noto-core) and Noto Sans CJK JP (fonts-noto-cjk; face 0 of its
+// collection).
+const std::vector<FallbackFamily>& FallbackFamilies();
+// Where a fallback family's file is: a fonts/ folder beside the assets (a bundle, or
+// a platform without fontconfig, brings its own), else fontconfig's match for it.
+FontFile FindFallbackFile(const std::filesystem::path& assetsRoot, const FallbackFamily& family, bool bold);
 
 }  // namespace ss::host

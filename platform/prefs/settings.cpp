@@ -23,6 +23,7 @@ const Entry kEntries[] = {
     {"music", Kind::Bool, true},
     {"sounds", Kind::Bool, true},
     {"ads", Kind::Bool, true},
+    {"language", Kind::String, ""},  // a language code; empty: the system's
     {"window", Kind::Window, nlohmann::json::object()},
 };
 

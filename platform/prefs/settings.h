@@ -2,7 +2,7 @@
 // kept in "settings.json" beside the integer preferences (which stay integers).
 // A JSON object with one entry per setting:
 //
-//   { "music": true, "sounds": true, "ads": true,
+//   { "music": true, "sounds": true, "ads": true, "language": "de",
 //     "window": { "width": 1440, "height": 960, "x": 240, "y": 60, "fullscreen": false } }
 //
 // Every entry is optional; a missing one reads as its default. The entries the
@@ -58,6 +58,7 @@ class Settings {
   bool music() const { return GetBool("music"); }
   bool sounds() const { return GetBool("sounds"); }
   bool ads() const { return GetBool("ads"); }
+  std::string language() const { return GetString("language"); }
 
   WindowPlacement window() const;
   void SetWindow(const WindowPlacement& w);

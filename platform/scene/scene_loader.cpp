@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/i18n/translator.h"
 #include "platform/mask_paint/mask_paint.h"
 #include "platform/particles/particle_effect.h"
 #include "platform/render/box_collider.h"
@@ -290,7 +291,7 @@ class Builder {
     if (j.is_null()) return nullptr;
     std::string err;
     auto clip = e_.assets.Clip(Str(j, c, key), &err);
-    if (!clip) c.Fail(key + ": " + err);
+    if (!clip && !err.empty()) c.Fail(key + ": " + err);  // (no error: a voice this language has not)
     return clip;
   }
 
@@ -461,7 +462,11 @@ class Builder {
   void BuildText(SceneObject* o, const json& j, const Ctx& c) {
     CheckKeys(j, c, "text", {"text", "fontSize", "color", "align", "box", "bold", "layer", "order"});
     auto* t = o->AddComponent<UIText>();
-    if (j.contains("text")) t->text = Str(j["text"], c, "text.text");
+    // Translated once, here: the text a player reads (English stays as written).
+    if (j.contains("text")) {
+      t->written = Str(j["text"], c, "text.text");
+      t->text = i18n::Translate(t->written);
+    }
     if (j.contains("fontSize")) t->fontSize = Num(j["fontSize"], c, "text.fontSize");
     if (j.contains("color")) t->color = Col(j["color"], c, "text.color");
     if (j.contains("box")) t->box = V2(j["box"], c, "text.box");

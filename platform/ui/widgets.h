@@ -41,6 +41,7 @@ class UIText : public Component {
   SS_COMPONENT(UIText)
  public:
   std::string text;
+  std::string written;  // the text as the scene file has it (English), translated into `text` when loaded
   float fontSize = 0.4f;  // world units, height of a line
   Color color{0.35f, 0.23f, 0.16f, 1};
   TextAlign align = TextAlign::Center;

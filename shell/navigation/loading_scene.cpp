@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/i18n/translator.h"
 #include "shell/navigation/screen_fader.h"
 
 namespace ss {
@@ -40,7 +41,7 @@ void LoadingScene::Update() {
     if (ScreenFader* f = ScreenFader::instance) f->sceneLoaded(1);
     goToNextScene();
   }
-  if (percentageText) percentageText->text = "Loading: " + std::to_string(std::lround(fill * 100)) + "%";
+  if (percentageText) percentageText->text = i18n::FillPattern(percentagePattern.get(), std::to_string(std::lround(fill * 100)));
 }
 
 void LoadingScene::LoadScene(int sceneNumber) {

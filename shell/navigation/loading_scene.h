@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/i18n/translator.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/widgets.h"
@@ -38,6 +39,7 @@ class LoadingScene : public Behaviour {
   float LoadingTime = 0.6f;
   bool barFilled = false;
   bool interstitialLoaded = false;
+  i18n::CachedTranslation percentagePattern{"Loading: %d%%"};
 };
 
 }  // namespace ss

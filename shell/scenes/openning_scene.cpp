@@ -63,24 +63,29 @@ void OpenningScene::Bubble(size_t i, bool on) {
   if (i < arrayOfDialog.size() && arrayOfDialog[i]) arrayOfDialog[i]->SetActive(on);
 }
 
+float OpenningScene::Shown(size_t i, float seconds) const {
+  const bool voiced = i < arrayOfInstructionSounds.size() && arrayOfInstructionSounds[i];
+  return voiced ? seconds : seconds * kUnvoicedLonger;
+}
+
 Routine OpenningScene::DialogTrail() {
   Voice(0);
   Bubble(0, true);
-  co_await WaitSeconds(7);
+  co_await WaitSeconds(Shown(0, 7));
   Voice(1);
   if (character1) character1->Play("CustomerCharacter_ANGRY");
   Bubble(0, false);
   Bubble(1, true);
-  co_await WaitSeconds(5.5f);
+  co_await WaitSeconds(Shown(1, 5.5f));
   Voice(2);
   if (character2) character2->Play("CustomerCharacter_ANGRY");
   Bubble(1, false);
   Bubble(2, true);
-  co_await WaitSeconds(6);
+  co_await WaitSeconds(Shown(2, 6));
   Voice(3);
   Bubble(2, false);
   Bubble(3, true);
-  co_await WaitSeconds(4);
+  co_await WaitSeconds(Shown(3, 4));
   Bubble(3, false);
   ShowNextButton();
   engine().prefs.SetInt("isOpenningScenePlayed", 1);

@@ -1,7 +1,8 @@
 // OpenningScene: the opening story. Five places of the shop are tapped in turn,
 // guided by the hint hand, each revealing part of the picture; then four dialogue
 // bubbles follow with their voices while the two customers get angry, and at the
-// end the next button shows and the story counts as seen.
+// end the next button shows and the story counts as seen. In a language without
+// a voice for its lines the bubbles are shown longer, in silence.
 #pragma once
 
 #include <array>
@@ -40,6 +41,10 @@ class OpenningScene : public LevelController {
   Routine DialogTrail();
   void Voice(size_t i);
   void Bubble(size_t i, bool on);
+  // How long bubble i stays: as long as its voice needs, or longer for reading it
+  // out when the player's language has no voice for it.
+  float Shown(size_t i, float seconds) const;
+  static constexpr float kUnvoicedLonger = 1.4f;
 
   int tapCounter = 0;
 };

@@ -3,6 +3,9 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/i18n/languages.h"
+#include "platform/i18n/retranslate.h"
+#include "platform/i18n/translator.h"
 #include "shell/services/sound_manager.h"
 
 namespace ss {
@@ -10,6 +13,16 @@ namespace {
 
 constexpr float kHintSeconds = 2.5f;
 constexpr float kFocusMargin = 0.12f;  // world units around the button in focus
+constexpr const char* kLanguage = "language";  // the row that chooses the language, not an on/off one
+
+// The language after the one the game speaks now, round to the first.
+std::string NextLanguage() {
+  const auto languages = i18n::Languages();
+  const std::string& now = i18n::Translations().language();
+  for (size_t i = 0; i < languages.size(); ++i)
+    if (now == languages[i].code) return languages[(i + 1) % languages.size()].code;
+  return languages.front().code;
+}
 
 void Activate(const std::vector<Ref<SceneObject>>& objects, bool on) {
   for (auto& o : objects)
@@ -28,8 +41,15 @@ void SettingsPanel::Start() {
              " rowKeys");
   for (size_t i = 0; i < rows.size() && i < rowKeys.size(); ++i) {
     const std::string& key = rowKeys[i];
-    if (key != "fullscreen" && !engine().settings.IsBool(key))
+    if (key != "fullscreen" && key != kLanguage && !engine().settings.IsBool(key))
       LogError("SettingsPanel: rowKeys[" + std::to_string(i) + "]: no on/off setting \"" + key + "\"");
+    // Each language's own name, as its speakers write it (never translated).
+    if (key == kLanguage)
+      if (SceneObject* choice = rows[i] ? rows[i]->Find("Choice") : nullptr)
+        for (const i18n::Language& l : i18n::Languages())
+          if (SceneObject* entry = choice->Find(l.code))
+            if (SceneObject* name = entry->Find("Name"))
+              if (UIText* t = name->GetComponent<UIText>()) t->text = l.ownName;
     if (UIButton* b = rows[i] ? rows[i]->GetComponent<UIButton>() : nullptr)
       b->AddListener([this, i] { Toggle(i); });
   }
@@ -125,7 +145,11 @@ void SettingsPanel::Toggle(size_t row) {
   if (!open_ || row >= rowKeys.size()) return;
   const std::string& key = rowKeys[row];
   const bool on = !RowValue(row);
-  if (key == "fullscreen") {
+  if (key == kLanguage) {
+    // Kept for the next runs, and the loaded scenes shown in it at once.
+    const std::string chosen = i18n::ChooseAndRetranslate(NextLanguage(), engine().world);
+    engine().settings.SetString(kLanguage, chosen);
+  } else if (key == "fullscreen") {
     if (engine().setFullscreen) engine().setFullscreen(on);
   } else {
     engine().settings.SetBool(key, on);
@@ -136,6 +160,12 @@ void SettingsPanel::Toggle(size_t row) {
 
 void SettingsPanel::ShowRows() {
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (i < rowKeys.size() && rowKeys[i] == kLanguage) {
+      if (SceneObject* choice = rows[i] ? rows[i]->Find("Choice") : nullptr)
+        for (const i18n::Language& l : i18n::Languages())
+          if (SceneObject* o = choice->Find(l.code)) o->SetActive(i18n::Translations().language() == l.code);
+      continue;
+    }
     SceneObject* look = rows[i] ? rows[i]->Find("Switch") : nullptr;
     if (!look) continue;
     const bool on = RowValue(i);

@@ -2,7 +2,9 @@
 // menu's settings button opens the panel only when it is held for
 // `holdSeconds` (a ring fills around it; a short press shows how); the panel's
 // rows switch a choice each: music, sounds, fullscreen and ads, kept in the
-// settings file (platform/prefs/settings.h). Usable with the mouse, a finger
+// settings file (platform/prefs/settings.h); the language row goes round the
+// game's languages (a flag and the language's own name), shows the menu in the
+// one chosen at once and keeps it in the settings file. Usable with the mouse, a finger
 // and the keyboard: Tab or the arrows move a focus ring over the buttons, Enter
 // or Space presses the one in focus (and is held at the gate), Escape closes.
 //
@@ -31,7 +33,7 @@ class SettingsPanel : public Behaviour {
   float holdSeconds = 2;
   Ref<SceneObject> panel;
   std::vector<Ref<SceneObject>> rows;  // top to bottom
-  std::vector<std::string> rowKeys;    // a settings entry ("music", "sounds", "ads") or "fullscreen"
+  std::vector<std::string> rowKeys;    // a settings entry ("music", "sounds", "ads"), "fullscreen" or "language"
   Ref<UIButton> closeButton;
   Ref<SceneObject> focusRing;
   std::vector<Ref<SceneObject>> arrayOfButtonsToHide;  // menu buttons hidden while the panel is open

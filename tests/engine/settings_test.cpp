@@ -104,17 +104,18 @@ TEST_F(SettingsTest, ABadEntryReadsAsItsDefaultAndKeepsTheGoodOnes) {
   EXPECT_NE(Logs().lines()[0].text.find("ads, music, window"), std::string::npos) << Logs().lines()[0].text;
 }
 
-// A later build's entries (a language, say) are kept when this one writes the file.
+// A later build's entries (a theme, say) are kept when this one writes the file.
 TEST_F(SettingsTest, EntriesOfALaterBuildAreKept) {
-  Write(file, R"({"language": "de", "music": true, "future": {"a": [1, 2]}})");
+  Write(file, R"({"theme": "night", "language": "de", "music": true, "future": {"a": [1, 2]}})");
   Settings s;
   s.Open(file);
   s.SetBool("music", false);
   nlohmann::json doc = ReadJson(file);
-  EXPECT_EQ(doc["language"], "de");
+  EXPECT_EQ(doc["theme"], "night");
   EXPECT_EQ(doc["future"]["a"][1], 2);
   EXPECT_EQ(doc["music"], false);
-  EXPECT_FALSE(s.Knows("language"));
+  EXPECT_FALSE(s.Knows("theme"));
+  EXPECT_EQ(s.language(), "de");
 }
 
 TEST_F(SettingsTest, EachChangeIsReportedOnce) {

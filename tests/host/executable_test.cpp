@@ -167,6 +167,32 @@ TEST_F(Executable, DumpAndCaptureAreWrittenAndTraced) {
   EXPECT_EQ(written, 2);
 }
 
+// The language: --lang for the run, else the settings file's, else the locale's;
+// one that the game does not speak is one line and English.
+TEST_F(Executable, TheLanguageComesFromTheOptionTheSettingsOrTheLocale) {
+  auto hintOf = [&](const std::string& args, const std::string& env) {
+    const std::string dump = (dir / "state.json").string();
+    auto r = Game("--scene 1.MainMenu --frames 2 --dump 1:'" + dump + "' " + args, "LANGUAGE= LC_ALL= LC_MESSAGES= " + env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const json state = json::parse(Read(dump));
+    for (auto& o : state["objects"])
+      if (o["path"] == "Settings/GateHint/Text") return std::make_pair(o["text"].get<std::string>(), r.err);
+    return std::make_pair(std::string("(no hint)"), r.err);
+  };
+  EXPECT_EQ(hintOf("", "LANG=C.UTF-8").first, "Grown-ups: hold for 2 seconds");
+  EXPECT_EQ(hintOf("", "LANG=de_DE.UTF-8").first, "Erwachsene: 2 Sekunden halten");
+  EXPECT_EQ(hintOf("", "LANG=en_GB.UTF-8 LANGUAGE=sv:fi").first, "Aikuiset: pidä painettuna 2 sekuntia");
+  EXPECT_EQ(hintOf("--lang ja", "LANG=de_DE.UTF-8").first, "おとなの かた: 2びょう おしてね");
+  auto unknown = hintOf("--lang xx", "LANG=de_DE.UTF-8");
+  EXPECT_EQ(unknown.first, "Grown-ups: hold for 2 seconds");
+  EXPECT_NE(unknown.second.find("Language: \"xx\" is not one the game speaks; playing in English"), std::string::npos)
+      << unknown.second;
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.json") << R"({"language": "ru"})";
+  EXPECT_EQ(hintOf("", "LANG=de_DE.UTF-8").first, "Взрослым: удерживайте 2 секунды");
+  EXPECT_EQ(hintOf("--lang en", "LANG=de_DE.UTF-8").first, "Grown-ups: hold for 2 seconds");
+}
+
 TEST_F(Executable, WrongOptionsExitWithTwoAndOneMessage) {
   const char* cases[] = {"--bogus", "--size 100", "--size 0x10", "--frames 0", "--frames ten", "--seed -1",
                          "--capture 5", "--capture x:a.png", "--capture 5:a.bmp", "--dump 3:a.txt", "extra",

@@ -41,4 +41,23 @@ TEST(FontFile, FontconfigFindsTheFamilyAndNamesASubstituteAsOne) {
   }
 }
 
+// The fallbacks for other scripts: a fonts/ folder beside the assets first (a bundle
+// without fontconfig brings them there), else the system's Noto by fontconfig, its
+// Japanese face the first of the CJK collection; never a substitute family.
+TEST(FontFile, EachFallbackIsFoundBesideTheAssetsOrFromTheSystem) {
+  const fs::path dir = fs::temp_directory_path() / ("ss-fallback-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "assets");
+  fs::create_directories(dir / "fonts");
+  for (const auto& family : ss::host::FallbackFamilies()) {
+    ss::host::FontFile system = ss::host::FindFallbackFile(dir / "assets", family, false);
+    ASSERT_FALSE(system.path.empty()) << family.family << " (tools/setup.sh installs fonts-noto-core, fonts-noto-cjk)";
+    EXPECT_EQ(system.family, family.family);
+    EXPECT_EQ(system.path.filename(), family.files[0]);
+    EXPECT_EQ(system.index, 0) << family.family;
+    fs::copy_file(system.path, dir / "fonts" / family.files[0]);
+    EXPECT_EQ(ss::host::FindFallbackFile(dir / "assets", family, false).path, dir / "fonts" / family.files[0]);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

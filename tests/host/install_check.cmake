@@ -40,4 +40,17 @@ endif()
 if(err MATCHES "Text: ")
   message(FATAL_ERROR "the installed game did not find the system's Comic Neue: ${err}")
 endif()
+# The translations in the locale folder, found from where the game is installed:
+# a broken installed catalog is named, which shows it was the one read first.
+set(catalog "${PREFIX}/share/locale/de/LC_MESSAGES/sugarspoon.mo")
+if(NOT EXISTS "${catalog}")
+  message(FATAL_ERROR "not installed: share/locale/de/LC_MESSAGES/sugarspoon.mo")
+endif()
+file(WRITE "${catalog}" "not a catalog")
+execute_process(COMMAND "${PREFIX}/games/sugarspoon" --headless --fixed-step --frames 2 --scene InstalledOnly
+    --data-dir "${PREFIX}/data" --lang de
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "Language: ${catalog}: not a gettext catalog")
+  message(FATAL_ERROR "the installed game did not read its own catalog first (status ${rc}): ${err}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -59,5 +59,39 @@ TEST(TextRendererFonts, ABrokenOrEmptyFontFileIsOneLineAndTheSystemFontServes) {
   fs::remove_all(dir);
 }
 
+// A text no one font writes whole is drawn in runs of the fonts that have its
+// letters: a Hindi sentence with the game's Latin name, Japanese with Latin.
+TEST(TextRendererFonts, ATextOfTwoScriptsIsDrawnInRunsOfTheFontsThatHaveThem) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr);
+  {
+    TextRenderer text(sdl, fs::path(SUGARSPOON_SOURCE_ASSETS));
+    const std::string hindi = "विज्ञापन इकाई ca-app-pub-39/52", latin = "ca-app-pub-39/52", devanagari = "विज्ञापन इकाई";
+    if (text.FaceFor(devanagari, false).file.find("Devanagari") == std::string::npos)
+      GTEST_SKIP() << "fonts-noto-core is not installed";
+    TextRenderer::FaceChoice mixed = text.FaceFor(hindi, false);
+    EXPECT_TRUE(mixed.complete) << mixed.file;
+    EXPECT_NE(mixed.file.find(" + "), std::string::npos) << mixed.file;
+    Logs().Clear();
+    TextRenderer::Rendered whole = text.Get(hindi, 40, false, TextAlign::Left, 0);
+    TextRenderer::Rendered left = text.Get(devanagari + " ", 40, false, TextAlign::Left, 0);
+    TextRenderer::Rendered right = text.Get(latin, 40, false, TextAlign::Left, 0);
+    ASSERT_NE(whole.texture, nullptr);
+    EXPECT_EQ(Logs().errorCount(), 0u);
+    // One line as wide as its two parts, on one baseline: the higher ascent and the
+    // deeper descent of the two fonts.
+    EXPECT_NEAR(whole.w, left.w + right.w, 4);
+    EXPECT_GE(whole.h, std::max(left.h, right.h));
+    EXPECT_LT(whole.h, 1.3 * std::max(left.h, right.h));
+    // Wrapped at a space between the scripts when narrower.
+    TextRenderer::Rendered wrapped = text.Get(hindi, 40, false, TextAlign::Left, whole.w - 10);
+    EXPECT_LE(wrapped.w, whole.w - 10);
+    EXPECT_GE(wrapped.h, 2 * right.h - 2);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace ss::host

@@ -8,6 +8,8 @@
 #include <map>
 
 #include "ads/mob_ads_network.h"
+#include "platform/i18n/languages.h"
+#include "platform/i18n/translator.h"
 #include "shell/scenes/settings_panel.h"
 #include "shell/services/sound_manager.h"
 #include "shell_test_util.h"
@@ -232,13 +234,61 @@ TEST_F(SettingsPanelTest, EscapeClosesItWithoutOpeningTheExitQuestion) {
 
 TEST_F(SettingsPanelTest, EveryRowSwitchesASettingTheGameKnows) {
   ASSERT_EQ(panel->rows.size(), panel->rowKeys.size());
-  ASSERT_EQ(panel->rows.size(), 4u);
+  ASSERT_EQ(panel->rows.size(), 5u);
   for (size_t i = 0; i < panel->rowKeys.size(); ++i) {
     const std::string& key = panel->rowKeys[i];
+    if (key == "language") {
+      // A flag and the language's own name for each language the game speaks.
+      for (const i18n::Language& l : i18n::Languages()) {
+        EXPECT_NE(d->Find(panel->rows[i]->Path() + "/Choice/" + l.code + "/Flag"), nullptr) << l.code;
+        SceneObject* name = d->Find(panel->rows[i]->Path() + "/Choice/" + l.code + "/Name");
+        ASSERT_NE(name, nullptr) << l.code;
+        EXPECT_EQ(name->GetComponent<UIText>()->text, l.ownName);
+      }
+      continue;
+    }
     EXPECT_TRUE(key == "fullscreen" || d->e().settings.IsBool(key)) << key;
     for (const char* part : {"Label", "Switch/On", "Switch/Off"})
       EXPECT_NE(d->Find(panel->rows[i]->Path() + "/" + part), nullptr) << key << " " << part;
   }
+  EXPECT_EQ(d->errorCount(), 0u);
+}
+
+// The language row goes round the languages: the menu is shown in the one chosen
+// at once (the panel's texts and the menu's behind it, not the languages' own
+// names), the choice is kept for the next run, and English comes back round.
+TEST_F(SettingsPanelTest, TheLanguageRowShowsTheMenuInTheLanguageChosenAndKeepsIt) {
+  i18n::Translations().Choose("en");
+  Start();
+  OpenWithTheFinger();
+  auto text = [&](const std::string& path) { return d->Find(path)->GetComponent<UIText>()->text; };
+  auto shown = [&] {
+    std::string code;
+    for (const i18n::Language& l : i18n::Languages())
+      if (Active(Row("Language") + "/Choice/" + l.code)) code += l.code;
+    return code;
+  };
+  EXPECT_EQ(shown(), "en");
+  EXPECT_EQ(text("Settings/Panel/Title"), "Settings");
+  d->TapAt(Row("Language"));
+  d->Step();
+  EXPECT_EQ(i18n::Translations().language(), "es");
+  EXPECT_EQ(shown(), "es");
+  EXPECT_EQ(text("Settings/Panel/Title"), "Ajustes");
+  EXPECT_EQ(text(Row("Music") + "/Label"), "Música");
+  EXPECT_EQ(text(Row("Language") + "/Choice/ja/Name"), "日本語");
+  EXPECT_EQ(d->e().settings.language(), "es");
+  for (size_t i = 1; i < i18n::Languages().size(); ++i) {
+    d->TapAt(Row("Language"));
+    d->Step();
+  }
+  EXPECT_EQ(shown(), "en");
+  EXPECT_EQ(text("Settings/Panel/Title"), "Settings");
+  d->TapAt(Row("Language"));
+  d->Step();
+  Start();  // the next run reads it back (the game chooses it at start: app/game_loop.cpp)
+  EXPECT_EQ(d->e().settings.language(), "es");
+  i18n::Translations().Choose("en");
   EXPECT_EQ(d->errorCount(), 0u);
 }
 

@@ -40,6 +40,8 @@ FontFile MatchFont(const std::string& family, bool bold) {
       if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
         found.family = reinterpret_cast<const char*>(name);
       found.substitute = !SameFamily(found.family, family);
+      int index = 0;
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
     }
     FcPatternDestroy(match);
   }
