@@ -21,6 +21,7 @@
 #include "platform/engine/state_dump.h"
 #include "platform/files/atomic_file.h"
 #include "platform/host_sdl/cache_trimmer.h"
+#include "platform/host_sdl/frame_pacer.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
@@ -216,8 +217,13 @@ int RunGame(const Options& opt, const char* argv0) {
   Outputs files(e);
   DrawList list;
   std::vector<uint8_t> pixels;
-  // Headless in real time, or a window that cannot wait for the display, keeps 60 fps itself.
-  const bool pace = opt.headless ? !opt.fixedStep : (!sdl.vsync() || sdl.refreshRate() > 65);
+  // Headless in real time keeps 60 fps itself; so does a window whose present does not
+  // wait for the display: a renderer that says so, a display faster than 65 Hz, or
+  // one found out by measuring its presents (the pacer).
+  const int hz = sdl.refreshRate();
+  host::FramePacer pacer(hz >= 30 && hz <= 65 ? 1.0 / hz : kStep, sdl.vsync() && hz <= 65);
+  bool pace = opt.headless ? !opt.fixedStep : pacer.ownTimer();
+  const double step = opt.headless ? kStep : pacer.period();
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   double deadline = 0;
@@ -231,7 +237,7 @@ int RunGame(const Options& opt, const char* argv0) {
       Say(opt.frameTimes + ": cannot write the frame times");
       status = 1;
     } else {
-      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n";
+      times << "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\twork_ms\tpresent_ms\n";
     }
   }
 
@@ -282,6 +288,14 @@ int RunGame(const Options& opt, const char* argv0) {
     bool drawn = true;
     if (!opt.headless) {
       drawn = shown = sdl.Present(list);
+      if (shown && !pace) {
+        pacer.Shown(double(SDL_GetPerformanceCounter()) / freq);
+        if (pacer.ownTimer()) {
+          pace = true;
+          Log("Display: the present does not wait for the display (" + sdl.rendererName() +
+              "); the game keeps its rate itself");
+        }
+      }
     } else if (drawOffscreen) {
       drawn = sdl.DrawOffscreen(list);
     } else if (capture) {
@@ -293,9 +307,12 @@ int RunGame(const Options& opt, const char* argv0) {
       auto ms = [freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
       const double unixMs = std::chrono::duration<double, std::milli>(
                                 std::chrono::system_clock::now().time_since_epoch()).count();
-      char line[112];
-      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
-                    ms(now, done), unixMs, drawn ? 1 : 0);
+      // frame_ms holds the display's wait in a window; work_ms is the frame without
+      // the present (the game's own work), present_ms the present alone.
+      const double presentMs = opt.headless ? 0.0 : sdl.lastPresentSeconds() * 1000.0;
+      char line[160];
+      std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\t%.3f\t%.3f\n", ms(now, logicDone),
+                    ms(logicDone, done), ms(now, done), unixMs, drawn ? 1 : 0, ms(now, done) - presentMs, presentMs);
       times << frame << '\t' << (scenes.empty() ? std::string("-") : scenes.front().name) << line;
     }
     if (!trace.Flush()) break;
@@ -335,7 +352,7 @@ int RunGame(const Options& opt, const char* argv0) {
     // A frame not shown (the same as the last) has no display to wait for.
     if (pace || !shown) {
       double t = double(SDL_GetPerformanceCounter()) / freq;
-      deadline = (deadline == 0 || t > deadline + kStep) ? t + kStep : deadline + kStep;
+      deadline = (deadline == 0 || t > deadline + step) ? t + step : deadline + step;
       if (deadline > t) SDL_Delay(static_cast<Uint32>((deadline - t) * 1000));
     }
   }
@@ -357,6 +374,7 @@ int RunGame(const Options& opt, const char* argv0) {
     }
   }
 
+  sdl.FinishPictures();  // a photo still being read back is saved all the same
   e.prefs.Finish();  // no flush left half-done, nor its thread running, at the exit
   trace.Flush();
   e.trace.sink = nullptr;

@@ -22,6 +22,15 @@ struct HostServices {
   // Draws the current scene at the screen's own size into RGBA bytes, rows top to
   // bottom: the picture renderOffscreen scales from when it is asked for another size.
   std::function<bool(std::vector<uint8_t>* rgba, int* width, int* height)> renderScreen;
+  // Draws the current scene at the screen's own size, shows it at once as the sprite
+  // image `name`, and gives its RGBA rows (top to bottom, opaque) to `ready` on the
+  // game's thread once they are read: at once where the picture is drawn in memory,
+  // over the next few frames where the graphics card draws it (reading it back at
+  // once would wait for the card, and a whole picture in one go makes a long frame).
+  // False, and `ready` never called, when it cannot be drawn.
+  std::function<bool(const std::string& name,
+                     std::function<void(std::vector<uint8_t>&& rgba, int width, int height)> ready)>
+      captureScreen;
   // Scales RGBA rows to tw x th exactly as renderOffscreen scales the screen's picture.
   // Safe to call on any thread; it keeps nothing of the host's.
   std::function<void(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th)>
