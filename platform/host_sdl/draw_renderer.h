@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -118,17 +117,11 @@ class DrawListRenderer {
   // Copies of turning sprites at angle steps: kept for a few seconds unused, within a budget.
   static constexpr uint64_t kTurnedKeep = 300;
   static constexpr size_t kTurnedBudget = size_t(96) << 20;
-  static constexpr size_t kTurnedScreens = 4;  // and no more than this many screens' worth
   size_t turnedBytes_ = 0;
   // Copies at a sprite's drawn size stay a few seconds unused (a scene hidden under
   // the photo or a white-out shows again with them), while they fit a budget.
   static constexpr uint64_t kCopyKeep = 240;
   static constexpr size_t kCopyBudget = size_t(128) << 20;
-  static constexpr size_t kCopyScreens = 8;
-  // A budget of `screens` screens' worth of pixels of the picture being drawn, at most `most`.
-  size_t ScreensOf(size_t screens, size_t most) const {
-    return std::min(most, std::max(size_t(16) << 20, screens * static_cast<size_t>(viewW_) * viewH_ * 4));
-  }
   size_t copyBytes_ = 0;
   struct TurnCount {
     uint64_t made = 0, hits = 0;  // copies at angle steps made, and drawn again

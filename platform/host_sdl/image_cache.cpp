@@ -967,12 +967,7 @@ void ImageCache::EndFrame() {
     WriteNote(noting_);
     noting_.clear();
   }
-  if (bytes_ > Budget()) Evict();
-}
-
-size_t ImageCache::Budget() const {
-  const size_t screen = static_cast<size_t>(std::max(screenW_, 0)) * std::max(screenH_, 0) * 4;
-  return screen ? std::min(kBudgetBytes, std::max(size_t(64) << 20, kBudgetScreens * screen)) : kBudgetBytes;
+  if (bytes_ > kBudgetBytes) Evict();
 }
 
 void ImageCache::WriteNote(const std::string& scene) {
@@ -1001,14 +996,11 @@ void ImageCache::Evict() {
   // Least recently used first, down to three quarters of the budget.
   std::vector<std::pair<uint64_t, std::pair<std::string, const void*>>> all;
   auto id = [](const Entry& e) -> const void* { return e.surface ? static_cast<const void*>(e.surface) : e.texture; };
-  // What the frame just drawn showed stays: it would be made again on the next.
   for (auto& [name, list] : entries_)
-    if (!drawnLast_.count(name))
-      for (auto& e : list) all.push_back({e.lastUse, {name, id(e)}});
+    for (auto& e : list) all.push_back({e.lastUse, {name, id(e)}});
   std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  const size_t budget = Budget();
   for (auto& [use, key] : all) {
-    if (bytes_ <= budget / 4 * 3) break;
+    if (bytes_ <= kBudgetBytes / 4 * 3) break;
     auto& list = entries_[key.first];
     for (auto it = list.begin(); it != list.end(); ++it)
       if (id(*it) == key.second) {

@@ -194,11 +194,7 @@ class ImageCache {
   uint64_t frame_ = 0;
   uint64_t memoryVersion_ = 0;
   void DropMemoryImage(const std::string& name);
-  // The pictures kept are held to a number of screens' worth of pixels, so a small
-  // window keeps less (and never more than kBudgetBytes).
   static constexpr size_t kBudgetBytes = size_t(320) << 20;
-  static constexpr size_t kBudgetScreens = 16;
-  size_t Budget() const;
 
   // SDL shares one record per pixel format between all surfaces, counted behind a
   // lock the thread checker cannot see; held here for the formats the workers use,
