@@ -124,6 +124,10 @@ bool DrawListRenderer::BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& sr
   if (y < 0) part.y -= y, part.h += y, y = 0;
   part.w = std::min(part.w, canvas->w - x);
   part.h = std::min(part.h, canvas->h - y);
+  // And to the picture: a turned copy found again may be asked for in a box a pixel
+  // larger than the one it was made in (its corners round the same, its edges not).
+  part.w = std::min(part.w, from->w - part.x);
+  part.h = std::min(part.h, from->h - part.y);
   if (part.w > 0 && part.h > 0)
     BlendCopy(from, part,
               {static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch + static_cast<size_t>(x) * 4,

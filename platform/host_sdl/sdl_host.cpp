@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/host_sdl/canvas_blend.h"
 #include "platform/host_sdl/image_codec.h"
+#include "platform/host_sdl/large_blocks.h"
 #include "platform/render/camera.h"
 
 namespace ss::host {
@@ -22,6 +23,7 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& assetsRoot, std::string* error) {
   config_ = config;
+  ReturnLargeBlocksToTheSystem();  // before the image workers start
   if (config.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // Fingers are handled as fingers; no mouse events made up from them, nor the reverse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
