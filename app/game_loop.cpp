@@ -22,6 +22,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/folder_lock.h"
 #include "platform/host_sdl/cache_trimmer.h"
+#include "platform/host_sdl/frame_pacer.h"
 #include "platform/host_sdl/image_codec.h"
 #include "platform/host_sdl/mixer_audio.h"
 #include "platform/host_sdl/sdl_host.h"
@@ -172,6 +173,10 @@ class GameRun {
   DrawList list;
   std::vector<uint8_t> pixels;
   bool pace = false;
+  // Measures whether a window's present waits for the display (a renderer may say it
+  // does and not); made once the window is open.
+  std::optional<host::FramePacer> pacer;
+  double step = kStep;  // the pace's period: the display's, or 1/60 s
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = 0;
   double deadline = 0;
@@ -312,15 +317,20 @@ std::optional<int> GameRun::Start() {
 
   e.clock.fixedStep = opt.fixedStep;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);
-  // Headless in real time, or a window that cannot wait for the display, keeps 60 fps itself.
-  pace = opt.headless ? !opt.fixedStep : (!sdl.vsync() || sdl.refreshRate() > 65);
+  // Headless in real time keeps 60 fps itself; so does a window whose present does not
+  // wait for the display: a renderer that says so, a display faster than 65 Hz, or
+  // one found out by measuring its presents (the pacer).
+  const int hz = sdl.refreshRate();
+  pacer.emplace(hz >= 30 && hz <= 65 ? 1.0 / hz : kStep, sdl.vsync() && hz <= 65);
+  pace = opt.headless ? !opt.fixedStep : pacer->ownTimer();
+  step = opt.headless ? kStep : pacer->period();
   last = SDL_GetPerformanceCounter();
   if (!opt.frameTimes.empty()) {
     if (!times.Open(opt.frameTimes, &err)) {
       Say(err);
       status = 1;
     } else {
-      times.Write("frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\n");
+      times.Write("frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\twork_ms\tpresent_ms\n");
     }
   }
   return std::nullopt;
@@ -390,6 +400,16 @@ bool GameRun::Frame() {
   bool drawn = true;
   if (present) {
     drawn = shown = sdl.Present(list);
+#ifndef __EMSCRIPTEN__  // (a page is paced by the browser's frames)
+    if (shown && !pace) {
+      pacer->Shown(double(SDL_GetPerformanceCounter()) / freq);
+      if (pacer->ownTimer()) {
+        pace = true;
+        Log("Display: the present does not wait for the display (" + sdl.rendererName() +
+            "); the game keeps its rate itself");
+      }
+    }
+#endif
   } else if (drawOffscreen) {
     drawn = sdl.DrawOffscreen(list);
   } else if (capture) {
@@ -402,9 +422,12 @@ bool GameRun::Frame() {
     auto ms = [freq = freq](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
     const double unixMs = std::chrono::duration<double, std::milli>(
                               std::chrono::system_clock::now().time_since_epoch()).count();
-    char line[112];
-    std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\n", ms(now, logicDone), ms(logicDone, done),
-                  ms(now, done), unixMs, drawn ? 1 : 0);
+    // frame_ms holds the display's wait in a window; work_ms is the frame without
+    // the present (the game's own work), present_ms the present alone.
+    const double presentMs = opt.headless ? 0.0 : sdl.lastPresentSeconds() * 1000.0;
+    char line[160];
+    std::snprintf(line, sizeof line, "\t%.3f\t%.3f\t%.3f\t%.1f\t%d\t%.3f\t%.3f\n", ms(now, logicDone),
+                  ms(logicDone, done), ms(now, done), unixMs, drawn ? 1 : 0, ms(now, done) - presentMs, presentMs);
     times.Write(std::to_string(frame) + '\t' + (scenes.empty() ? std::string("-") : scenes.front().name) + line);
   }
   // A line output that cannot be written (a full disk) ends the run: it is said in Finish.
@@ -451,7 +474,7 @@ void GameRun::Pace() {
   // A frame not shown (the same as the last) has no display to wait for.
   if (pace || !wasShown_) {
     double t = double(SDL_GetPerformanceCounter()) / freq;
-    deadline = (deadline == 0 || t > deadline + kStep) ? t + kStep : deadline + kStep;
+    deadline = (deadline == 0 || t > deadline + step) ? t + step : deadline + step;
     if (deadline > t) SDL_Delay(static_cast<Uint32>((deadline - t) * 1000));
   }
 }
@@ -475,6 +498,7 @@ int GameRun::Finish() {
   }
 
   if (keepsPlacement) e.settings.SetWindow(sdl.Placement());
+  sdl.FinishPictures();  // a photo still being read back is saved all the same
   e.FinishBackgroundWork();  // (a run that quit has done so before its "quit" record)
   if (trim) trim->Wait();
   SayTrimNote();

@@ -3,11 +3,14 @@
 (bench/reference), every figure measured in this one run on this machine.
 
   tools/perf_table.py [--build build-rel] [--before OLD_SUGARSPOON] [--repeat 5] [--quick]
+                      [--plays-only] [--play-frames N] [--two-cores 2,3]
 
 Needs a Release build with sugarspoon, sugarspoon_bare, sugarspoon_quads and
 sugarspoon_imgdiff, and a display: without DISPLAY it runs itself under xvfb-run.
 --before names an older sugarspoon executable whose captured frames the new ones
-are compared with. See docs/performance.md.
+are compared with. The windowed whole plays (GL and software, 1440x960 and
+1920x1280, 1440x960 held to two cores) take about 14 minutes each; --plays-only
+runs only them. PERF_DEBUG=1 shows the programs' own output. See docs/performance.md.
 """
 import argparse
 import json
@@ -25,7 +28,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def run(cmd, env=None, out=subprocess.DEVNULL):
     """Runs a command; returns (wall s, cpu s, peak RSS MiB, exit status)."""
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, env=env, stdout=out, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(cmd, env=env, stdout=out, stderr=None if os.environ.get("PERF_DEBUG") else subprocess.DEVNULL)
     _, status, ru = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
@@ -48,7 +51,12 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build-rel"))
     ap.add_argument("--before", help="an older sugarspoon executable to compare captured frames with")
     ap.add_argument("--repeat", type=int, default=5)
-    ap.add_argument("--quick", action="store_true", help="skip the 60 s memory run and the 1920x1280 scenes")
+    ap.add_argument("--quick", action="store_true",
+                    help="skip the 60 s memory run, the 1920x1280 scenes and the windowed whole plays")
+    ap.add_argument("--play-frames", type=int, default=0,
+                    help="cut each windowed whole play to this many frames (a check of the script, not a figure)")
+    ap.add_argument("--plays-only", action="store_true", help="only the windowed whole plays (about 90 minutes)")
+    ap.add_argument("--two-cores", default="2,3", help="the cores the two-core runs are held to (taskset -c)")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -73,6 +81,12 @@ def main():
     try:
         load = os.getloadavg()
         print(f"machine: {os.cpu_count()} cores, load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}", flush=True)
+
+        if args.plays_only:
+            listed = json.load(open(os.path.join(ROOT, "assets", "scenes", "scenes.json")))["scenes"]
+            windowed_plays(args, game, bare, quads, listed, work, env, soft, data, rows)
+            print_table(rows, started)
+            return
 
         # The whole autoplay, drawn every frame on the software canvas at 1440x960
         # (this run also fills the image cache that the runs after it find).
@@ -217,6 +231,9 @@ def main():
             _, _, rrss, _ = run([bare, "--frames", "600"] + [os.path.join(quad_dir, s + ".quads") for s in seen], env)
             add("peak RSS, 60 s windowed autoplay (MiB)", orss, rrss, "<= 1.5x", lambda o, q: q <= 1.5)
 
+        if not args.quick:
+            windowed_plays(args, game, bare, quads, scenes, work, env, soft, data, rows)
+
         if args.before:
             for s in scenes:
                 a, z = os.path.join(work, f"before_{s}.png"), os.path.join(work, f"after_{s}.png")
@@ -238,24 +255,89 @@ def main():
                     met = "yes" if int(f[1]) <= 8 else "edges" if float(f[10].rstrip("%")) <= 1.0 else "no"
                 rows.append((f"picture before/after, {s}: {diff.replace(chr(9), ', ')}", None, None, None,
                              "max <= 8, or shifted over8 <= 1% (edges)", met))
-        load = os.getloadavg()
-        print(f"load average at the end {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
-        print(f"run time {(time.perf_counter() - started) / 60:.1f} minutes\n")
-
-        def num(v):
-            if v is None or (isinstance(v, float) and v != v):  # none, or no frames (nan)
-                return ""
-            return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
-
-        print("| figure | ours | ours, same moments as the reference | the same, frames drawn only | reference | ratio "
-              "| target | met |")
-        print("|---|---|---|---|---|---|---|---|")
-        for what, o, r, q, t, ok, *same in rows:
-            mark = "" if ok is None else ok if isinstance(ok, str) else ("yes" if ok else "no")
-            print(f"| {what} | {num(o)} | {num(same[0]) if same else ''} | {num(same[1]) if same else ''} | {num(r)} "
-                  f"| {num(q) if q is not None else ''} | {t} | {mark} |")
+        print_table(rows, started)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def print_table(rows, started):
+    load = os.getloadavg()
+    print(f"load average at the end {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+    print(f"run time {(time.perf_counter() - started) / 60:.1f} minutes\n")
+
+    def num(v):
+        if v is None or (isinstance(v, float) and v != v):  # none, or no frames (nan)
+            return ""
+        return f"{v:.3f}" if isinstance(v, float) and v < 10 else (f"{v:.1f}" if isinstance(v, float) else str(v))
+
+    print("| figure | ours | ours, same moments as the reference | the same, frames drawn only | reference | ratio "
+          "| target | met |")
+    print("|---|---|---|---|---|---|---|---|")
+    for what, o, r, q, t, ok, *same in rows:
+        mark = "" if ok is None else ok if isinstance(ok, str) else ("yes" if ok else "no")
+        print(f"| {what} | {num(o)} | {num(same[0]) if same else ''} | {num(same[1]) if same else ''} | {num(r)} "
+              f"| {num(q) if q is not None else ''} | {t} | {mark} |")
+
+
+# Memory goals of a whole play in a window, by window size (MiB).
+PLAY_MEMORY = {"1440x960": 256, "1920x1280": 320}
+
+
+def windowed_plays(args, game, bare, quads, scenes, work, env, soft, data, rows):
+    """The whole autoplay in a window, as a child meets the game: GL and software, both
+    sizes, and 1440x960 held to two cores. Each against the bare program run the same
+    way (renderer, size, cores): its frames drawing the menu's quads, its memory
+    holding the pictures of every scene."""
+    runs = [("GL", "1440x960", None), ("software", "1440x960", None), ("GL", "1920x1280", None),
+            ("software", "1920x1280", None), ("GL", "1440x960", args.two_cores),
+            ("software", "1440x960", args.two_cores)]
+    quad_dirs = {}
+    for n, (name, size, cores) in enumerate(runs):
+        if size not in quad_dirs:
+            quad_dirs[size] = os.path.join(work, "quads_play_" + size)
+            subprocess.run([quads, size, "120", quad_dirs[size]] + scenes, stdout=subprocess.DEVNULL)
+            scenes = [s for s in scenes if os.path.exists(os.path.join(quad_dirs[size], s + ".quads"))]
+        e = soft if name == "software" else env
+        pin = ["taskset", "-c", cores] if cores else []
+        what = f"window {name} {size}" + (f", two cores ({cores})" if cores else "")
+        ft, tr = os.path.join(work, f"play{n}.tsv"), os.path.join(work, f"play{n}.jsonl")
+        cmd = pin + [game, "--autoplay", "--fixed-step", "--seed", "1", "--size", size, "--data-dir",
+                     data + f"p{n}", "--frame-times", ft, "--trace", tr]
+        if args.play_frames:
+            cmd += ["--frames", str(args.play_frames)]
+        load = os.getloadavg()[0]
+        _, _, rss, status = run(cmd, e)
+        tag = f"{what}, whole play, load {load:.0f}"
+        if status != 0 or not os.path.exists(ft) or os.path.getsize(ft) == 0:
+            rows.append((f"{tag}: the game ended with status {status} (PERF_DEBUG=1 shows its output)", None, None,
+                         None, "0", False))
+            continue
+        times = frame_times(ft)
+        work_ms = [t for _, _, t in frame_times(ft, "work_ms")]
+        menu = os.path.join(quad_dirs[size], scenes[0] + ".quads")
+        bt = os.path.join(work, f"play_bare{n}.tsv")
+        _, _, bare_rss, _ = run(pin + [bare, "--frames", "600", "--times", bt] +
+                                [os.path.join(quad_dirs[size], s + ".quads") for s in scenes], e)
+        bare_times = [t for _, _, t in frame_times(bt)]
+        over = sum(1 for _, _, t in times if t > 33)
+        bare_over = sum(1 for t in bare_times if t > 33) * len(times) / max(1, len(bare_times))
+        worst = max(times, key=lambda x: x[2])
+        rows.append((f"{tag}: frames above 33 ms (of {len(times)}; reference: as many frames of the menu's quads)",
+                     over, bare_over, None, "0", over == 0))
+        add_row = lambda label, o, r, target, ok: rows.append((label, o, r, o / r if r else float("nan"), target, ok))
+        add_row(f"{tag}: worst frame ({worst[1]} frame {worst[0]})", worst[2], max(bare_times), "<= 33 ms",
+                worst[2] <= 33)
+        add_row(f"{tag}: median frame's own work, work_ms (reference: its whole frame)", med(work_ms),
+                med(bare_times), "", None)
+        goal = PLAY_MEMORY[size]
+        add_row(f"{tag}: peak RSS (MiB; reference holding every scene's pictures)", rss, bare_rss,
+                f"<= {goal} MiB", rss <= goal)
+        by_frame = {f: (t, w) for (f, _, t), w in zip(times, work_ms)}
+        photo = [json.loads(line)["frame"] for line in open(tr) if '"camera' in line and '"sound"' in line]
+        for k, f in enumerate(photo):
+            t, w = by_frame.get(f, (float("nan"), float("nan")))
+            rows.append((f"{tag}: photo {k + 1} frame {f} (work_ms {w:.1f})", t, None, None, "<= 16.7 ms (a refresh)",
+                         t <= 16.7))
 
 
 if __name__ == "__main__":

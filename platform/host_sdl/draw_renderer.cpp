@@ -124,6 +124,10 @@ bool DrawListRenderer::BlendOnCanvas(const SDL_Surface* from, const SDL_Rect& sr
   if (y < 0) part.y -= y, part.h += y, y = 0;
   part.w = std::min(part.w, canvas->w - x);
   part.h = std::min(part.h, canvas->h - y);
+  // And to the picture: a turned copy found again may be asked for in a box a pixel
+  // larger than the one it was made in (its corners round the same, its edges not).
+  part.w = std::min(part.w, from->w - part.x);
+  part.h = std::min(part.h, from->h - part.y);
   if (part.w > 0 && part.h > 0)
     BlendCopy(from, part,
               {static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch + static_cast<size_t>(x) * 4,
@@ -923,6 +927,40 @@ bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>
   }
   // The picture is opaque: the world covers the whole screen.
   for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+  return true;
+}
+
+SDL_Texture* DrawListRenderer::DrawToNewTexture(const DrawList& list) {
+  if (list.width <= 0 || list.height <= 0 || software_) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+  if (!t) {
+    LogError(std::string("Drawing: cannot make an off-screen target: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, t);
+  Draw(list);
+  SDL_SetRenderTarget(renderer_, previous);  // (sends what was drawn on; nothing waits for it)
+  return t;
+}
+
+bool DrawListRenderer::ReadRows(SDL_Texture* texture, int y0, int y1, std::vector<uint8_t>* rgba) {
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || y0 < 0 || y1 > h || y0 >= y1 ||
+      rgba->size() != static_cast<size_t>(w) * h * 4)
+    return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, texture);
+  const SDL_Rect rows{0, y0, w, y1 - y0};
+  uint8_t* at = rgba->data() + static_cast<size_t>(y0) * w * 4;
+  const int rc = SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_RGBA32, at, w * 4);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (rc != 0) {
+    LogError(std::string("Drawing: cannot read the picture back: ") + SDL_GetError());
+    return false;
+  }
+  for (size_t i = 3; i < static_cast<size_t>(y1 - y0) * w * 4; i += 4) at[i] = 255;
   return true;
 }
 

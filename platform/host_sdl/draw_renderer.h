@@ -29,6 +29,15 @@ class DrawListRenderer {
   // Draws the list into an off-screen target of the list's size and reads it
   // back as RGBA rows, top to bottom.
   bool RenderToPixels(const DrawList& list, std::vector<uint8_t>* rgba);
+  // Where the picture cannot be read straight off the screen's pixels (drawing on
+  // the graphics card), draws the list into a new texture of its size and returns
+  // it, to be read a frame or more later (ReadRows): reading at once would wait for
+  // the card to finish drawing. Null when drawing in software (RenderToPixels reads
+  // the screen at once there) or when no texture can be made.
+  SDL_Texture* DrawToNewTexture(const DrawList& list);
+  // Rows [y0, y1) of a texture DrawToNewTexture made, as opaque RGBA into `rgba`
+  // (the whole picture's rows, top to bottom, already of its size).
+  bool ReadRows(SDL_Texture* texture, int y0, int y1, std::vector<uint8_t>* rgba);
   // Call once a frame after drawing: lets the caches drop what went unused.
   void EndFrame();
 

@@ -277,17 +277,37 @@ SDL_Surface* UnclearedSurface(int w, int h) {
 
 }  // namespace
 
-void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
-  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return;
+void ImageCache::DropMemoryImage(const std::string& name) {
   ++memoryVersion_;
   auto old = entries_.find(name);
   if (old != entries_.end()) {
     for (auto& e : old->second) {
+      bytes_ -= e.bytes;
       if (e.texture) SDL_DestroyTexture(e.texture);
       SDL_FreeSurface(e.surface);
     }
     entries_.erase(old);
   }
+}
+
+void ImageCache::SetMemoryTexture(const std::string& name, SDL_Texture* texture, int w, int h) {
+  if (!texture || w <= 0 || h <= 0) return;
+  DropMemoryImage(name);
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  entries_[name].push_back(Entry{texture, w, h, bytes, frame_, nullptr, true});
+  bytes_ += bytes;
+  failed_.erase(name);
+  files_[name] = std::string();  // known, and not a vector image
+}
+
+SDL_Texture* ImageCache::MemoryTexture(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() || it->second.empty() ? nullptr : it->second.front().texture;
+}
+
+void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return;
+  DropMemoryImage(name);
   // Straight into the texture's format, looked over on the way (a photo is large).
   // Its pixels are not cleared first: every one is written below, in bands, so the
   // fresh memory of a photo is first touched on several threads, not cleared on this one.

@@ -112,6 +112,10 @@ class ImageCache {
   // Marks the end of a frame: old, unused textures may go once over budget.
   // A picture from memory, served under `name` like an image file (never evicted to disk).
   void SetMemoryImage(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h);
+  // The same for a picture already in a texture (drawn off screen); the cache owns
+  // the texture from now on. MemoryTexture gives it back while it is still served.
+  void SetMemoryTexture(const std::string& name, SDL_Texture* texture, int w, int h);
+  SDL_Texture* MemoryTexture(const std::string& name) const;
   void EndFrame();
   void Clear();
   uint64_t memoryVersion() const { return memoryVersion_; }  // counts SetMemoryImage calls
@@ -189,6 +193,7 @@ class ImageCache {
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
   uint64_t memoryVersion_ = 0;
+  void DropMemoryImage(const std::string& name);
   static constexpr size_t kBudgetBytes = size_t(320) << 20;
 
   // SDL shares one record per pixel format between all surfaces, counted behind a

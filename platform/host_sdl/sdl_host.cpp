@@ -7,11 +7,13 @@
 #include "platform/engine/engine.h"
 #include "platform/host_sdl/canvas_blend.h"
 #include "platform/host_sdl/image_codec.h"
+#include "platform/host_sdl/large_blocks.h"
 #include "platform/render/camera.h"
 
 namespace ss::host {
 
 SdlHost::~SdlHost() {
+  lateRead_.reset();
   renderer_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -21,6 +23,7 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& assetsRoot, std::string* error) {
   config_ = config;
+  ReturnLargeBlocksToTheSystem();  // before the image workers start
   if (config.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // Fingers are handled as fingers; no mouse events made up from them, nor the reverse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -65,6 +68,7 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   renderer_ = std::make_unique<DrawListRenderer>(sdlRenderer_, assetsRoot);
   if (canvas_) renderer_->SetCanvas(canvas_);
+  lateRead_.emplace(*renderer_);
   if (window_) {
     // The application icon, as the desktop's menu shows it.
     if (SDL_Surface* icon = renderer_->images().Rasterise("common/app_icon.svg", 64, 64)) {
@@ -357,16 +361,21 @@ void SdlHost::Drawn(const DrawList& list) {
 }
 
 bool SdlHost::Present(const DrawList& list) {
+  lastPresentSeconds_ = 0;
   if (!window_) return false;
+  lateRead_->Step();  // the frame before is out: the card has drawn what it had
   if (Unchanged(list)) return false;
   renderer_->Draw(list);
+  const Uint64 before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(sdlRenderer_);
+  lastPresentSeconds_ = double(SDL_GetPerformanceCounter() - before) / double(SDL_GetPerformanceFrequency());
   renderer_->EndFrame();
   Drawn(list);
   return true;
 }
 
 bool SdlHost::DrawOffscreen(const DrawList& list) {
+  lateRead_->Step();
   // As a window does: the same frame as the one drawn last is not drawn again.
   if (Unchanged(list)) return false;
   renderer_->Draw(list);
@@ -399,6 +408,26 @@ HostServices SdlHost::Services(Engine& engine) {
     mustRedraw_ = true;  // (a software window's surface may hold this picture now)
     *width = list.width;
     *height = list.height;
+    return true;
+  };
+  s.captureScreen = [this, &engine](const std::string& name, int* width, int* height, LateReadBack::Ready ready) {
+    lateRead_->Finish();  // (the picture before goes under the same name)
+    DrawList list;
+    engine.BuildDrawList(list);
+    *width = list.width;
+    *height = list.height;
+    ImageCache& images = renderer_->images();
+    // On the graphics card: shown from its own texture, read back over the next frames.
+    if (SDL_Texture* drawn = renderer_->DrawToNewTexture(list)) {
+      images.SetMemoryTexture(name, drawn, list.width, list.height);
+      lateRead_->Start(name, drawn, list.width, list.height, std::move(ready));
+      return true;
+    }
+    std::vector<uint8_t> rgba;
+    if (!renderer_->RenderToPixels(list, &rgba)) return false;
+    mustRedraw_ = true;  // (a software window's surface may hold this picture now)
+    images.SetMemoryImage(name, rgba, list.width, list.height);
+    ready(std::move(rgba), list.width, list.height);
     return true;
   };
   s.scaleImage = [](const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host_sdl/draw_renderer.h"
+#include "platform/host_sdl/late_read_back.h"
 #include "platform/host_sdl/quit_signals.h"
 #include "platform/host_sdl/window_placement.h"
 #include "platform/input/input.h"
@@ -66,6 +67,10 @@ class SdlHost {
   // one on show is not drawn again (a still screen costs nothing); returns whether
   // a frame was shown.
   bool Present(const DrawList& list);
+  // The time the last Present spent handing the frame to the display (the wait for
+  // the display's refresh, and the graphics card's drawing of what it was given);
+  // 0 when nothing was shown.
+  double lastPresentSeconds() const { return lastPresentSeconds_; }
   // Headless: draws the list on the off-screen canvas (timing runs).
   // Draws the frame on the headless canvas; false when it was the same as the last
   // one drawn (nothing to draw, as a window skips it).
@@ -74,6 +79,11 @@ class SdlHost {
   bool ReadBack(const DrawList& list, std::vector<uint8_t>* rgba) {
     mustRedraw_ = true;  // (the canvas may hold this picture now)
     return renderer_->RenderToPixels(list, rgba);
+  }
+  // A picture of the screen still being read back is read to the end (before the
+  // game ends, so that its photo is saved).
+  void FinishPictures() {
+    if (lateRead_) lateRead_->Finish();
   }
   // The services the engine's scripts use: off-screen rendering, PNG/JPEG codecs.
   HostServices Services(Engine& engine);
@@ -103,9 +113,11 @@ class SdlHost {
   SDL_Surface* canvas_ = nullptr;  // headless drawing surface
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DrawListRenderer> renderer_;
+  std::optional<LateReadBack> lateRead_;  // the photo drawn by the graphics card, read a frame later
   int pixelW_ = 0, pixelH_ = 0;
   ViewRect view_;
   bool vsync_ = false;
+  double lastPresentSeconds_ = 0;
   bool videoStarted_ = false;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;

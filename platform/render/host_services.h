@@ -24,6 +24,15 @@ struct HostServices {
   // Draws the current scene at the screen's own size into RGBA bytes, rows top to
   // bottom: the picture renderOffscreen fits in when it is asked for another size.
   std::function<bool(std::vector<uint8_t>* rgba, int* width, int* height)> renderScreen;
+  // Draws the current scene at the screen's own size (given in width x height),
+  // shows it at once as the sprite image `name`, and gives its RGBA rows (top to bottom, opaque) to `ready` on the
+  // game's thread once they are read: at once where the picture is drawn in memory,
+  // over the next few frames where the graphics card draws it (reading it back at
+  // once would wait for the card, and a whole picture in one go makes a long frame).
+  // False, and `ready` never called, when it cannot be drawn.
+  std::function<bool(const std::string& name, int* width, int* height,
+                     std::function<void(std::vector<uint8_t>&& rgba, int width, int height)> ready)>
+      captureScreen;
   // Fits RGBA rows into tw x th exactly as renderOffscreen fits the screen's picture
   // (scaled, its shape kept, the border around it).
   // Safe to call on any thread; it keeps nothing of the host's.

@@ -187,6 +187,38 @@ class Writers {
   std::vector<Running> running_;
 };
 
+// The file to write, its picture still to come; none without a name (the folder is
+// outside the data folder, which has been said).
+std::shared_ptr<ScreenshotJob> NewJob(std::string path, ScreenRecorder::Format format, const ScreenRecorder::Rect& rect) {
+  if (path.empty()) return nullptr;
+  auto job = std::make_shared<ScreenshotJob>();
+  job->path = std::move(path);
+  job->width = rect.width;
+  job->height = rect.height;
+  switch (format) {
+    case ScreenRecorder::PPM:
+      job->header = "P6\n" + std::to_string(rect.width) + " " + std::to_string(rect.height) + "\n255\n";
+      [[fallthrough]];
+    case ScreenRecorder::RAW:
+      job->rgbRows = true;
+      break;
+    case ScreenRecorder::PNG:
+    case ScreenRecorder::JPG:
+      job->encodeAs = ScreenRecorder::Extension(format);
+      job->quality = ScreenRecorder::kJpegQuality;
+      job->encode = engine().host.encodeImage;
+      break;
+  }
+  return job;
+}
+
+void StartWriting(std::shared_ptr<ScreenshotJob> job, std::shared_ptr<const ScreenRecorder::Picture> picture) {
+  // A picture of another size (the screen's own) is scaled to the file's on the writing thread.
+  if (picture->width != job->width || picture->height != job->height) job->scale = engine().host.scaleImage;
+  job->picture = std::move(picture);
+  Writers::Get().Start(std::move(job));
+}
+
 int CountMatching(const std::string& dir, const std::string& pattern) {
   int n = 0;
   std::error_code ec;
@@ -267,34 +299,13 @@ void ScreenRecorder::takeScreenShot() {
     screenShot = std::make_shared<Picture>(Picture{rect.width, rect.height, 3, {}});
   }
   photoTexture = nullptr;
-  if (!Capture()) {
+  photoOnShow = false;
+  if (engine().host.captureScreen) {
+    if (!CaptureLate()) LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
+  } else if (!Capture()) {
     LogError("Cannot take a screenshot: the scene cannot be drawn off screen");
-  } else if (std::string path = uniqueFilename(rect.width, rect.height); !path.empty()) {
-    // (No name: the folder is outside the data folder, which has been said.)
-    auto job = std::make_shared<ScreenshotJob>();
-    job->path = std::move(path);
-    if (photoTexture->width != rect.width || photoTexture->height != rect.height) {
-      job->scale = engine().host.scaleImage;
-      job->width = rect.width;
-      job->height = rect.height;
-    }
-    switch (format) {
-      case PPM:
-        job->header = "P6\n" + std::to_string(rect.width) + " " + std::to_string(rect.height) + "\n255\n";
-        [[fallthrough]];
-      case RAW:
-        job->picture = photoTexture;
-        job->rgbRows = true;
-        break;
-      case PNG:
-      case JPG:
-        job->picture = photoTexture;
-        job->encodeAs = Extension(format);
-        job->quality = kJpegQuality;
-        job->encode = engine().host.encodeImage;
-        break;
-    }
-    Writers::Get().Start(std::move(job));
+  } else if (auto job = NewJob(uniqueFilename(rect.width, rect.height), format, rect); job) {
+    StartWriting(std::move(job), photoTexture);
   }
 
   if (!optimizeForManyScreenshots) {
@@ -302,6 +313,27 @@ void ScreenRecorder::takeScreenShot() {
     screenShot = nullptr;
   }
   ScreenShotEffect();
+}
+
+bool ScreenRecorder::CaptureLate() {
+  // The pixels may come before the file is named (drawn in memory) or frames after
+  // (read back from the graphics card), when this button may be gone: whichever
+  // comes second starts the writing.
+  struct Delivery {
+    std::shared_ptr<ScreenshotJob> job;
+    std::shared_ptr<const Picture> picture;
+    bool named = false;
+  };
+  auto delivery = std::make_shared<Delivery>();
+  const bool drawn = engine().host.captureScreen("mem:photo", &shownWidth_, &shownHeight_, [delivery](std::vector<uint8_t>&& rgba, int w, int h) {
+    delivery->picture = std::make_shared<Picture>(Picture{w, h, 4, std::move(rgba)});
+    if (delivery->job) StartWriting(std::move(delivery->job), delivery->picture);
+  });
+  if (!drawn) return false;
+  photoOnShow = true;
+  if (auto job = NewJob(uniqueFilename(rect.width, rect.height), format, rect); job && delivery->picture) StartWriting(std::move(job), delivery->picture);
+  else delivery->job = std::move(job);
+  return true;
 }
 
 bool ScreenRecorder::Capture() {
@@ -363,17 +395,22 @@ void ScreenRecorder::ScreenShotEffect() {
   if (SoundManager* s = SoundManager::instance) s->PlayEffect(CameraPicClickSound);
 
   Ref<SceneObject> photo;
-  if (photoTexture) {
+  if (photoTexture || photoOnShow) {
     photo = engine().world.Create("Photo", object()->sceneId());
     photo->SetPosition({0, 0, 0});
     // The host shows the picture from memory; without a host the photo keeps its
     // place, size and motion but shows no image.
     PhotoLayout layout;
-    if (engine().host.showImage) {
-      engine().host.showImage("mem:photo", photoTexture->pixels, photoTexture->width, photoTexture->height);
-      layout.image = "mem:photo";
+    if (photoOnShow) {
+      layout.image = "mem:photo";  // (the host shows it already)
+      layout.pictureWidth = shownWidth_, layout.pictureHeight = shownHeight_;
+    } else {
+      if (engine().host.showImage) {
+        engine().host.showImage("mem:photo", photoTexture->pixels, photoTexture->width, photoTexture->height);
+        layout.image = "mem:photo";
+      }
+      layout.pictureWidth = photoTexture->width, layout.pictureHeight = photoTexture->height;
     }
-    layout.pictureWidth = photoTexture->width, layout.pictureHeight = photoTexture->height;
     layout.captureWidth = rect.width, layout.captureHeight = rect.height;
     if (myCamera) layout.viewHeight = 2 * myCamera->orthographicSize;
     // Above every sprite of the scene, those being dragged (or drawn as if, like a

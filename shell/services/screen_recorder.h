@@ -87,6 +87,11 @@ class ScreenRecorder : public Behaviour {
 
  private:
   bool Capture();  // render, read back, fill photoTexture
+  // The same with a host that shows the picture at once and reads it back later: the
+  // file is written once its pixels come. False when it cannot be drawn.
+  bool CaptureLate();
+  bool photoOnShow = false;  // the host shows the photo's picture (CaptureLate)
+  int shownWidth_ = 0, shownHeight_ = 0;  // its size
 };
 
 }  // namespace ss

@@ -188,9 +188,14 @@ TEST_F(Desktop, FrameTimesSayWhichFramesWereDrawn) {
   std::istringstream lines(Read(times));
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn");
+  EXPECT_EQ(line, "frame\tscene\tlogic_ms\tdraw_ms\tframe_ms\tunix_ms\tdrawn\twork_ms\tpresent_ms");
   std::string drawn;
-  while (std::getline(lines, line)) drawn += line.substr(line.rfind('\t') + 1);
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    for (int i = 0; i <= 6; ++i) std::getline(fields, field, '\t');  // the seventh, "drawn"
+    drawn += field;
+  }
   EXPECT_EQ(drawn, "1" + std::string(19, '0'));
 }
 

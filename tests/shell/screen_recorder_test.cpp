@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <unistd.h>
@@ -323,6 +324,62 @@ TEST_P(ScreenRecorderFormatTest, TheScreenScaledOnTheWritingThreadGivesTheSameFi
   EXPECT_EQ(ReadFile(file), before);
   EXPECT_GT(before.size(), 0u);
   EXPECT_EQ(d.errorCount(), 0u);
+}
+
+// A host that shows the picture at once and reads it back frames later (drawn on
+// the graphics card): the photo is on show on the frame of the press, nothing is
+// written before the pixels come, and the file is the same as a host reading them at
+// once gives, even when the button has gone meanwhile.
+TEST_P(ScreenRecorderFormatTest, PixelsReadBackLaterGiveTheSameFile) {
+  const FormatCase& c = GetParam();
+  recorder->format = c.format;
+  PressCamera();
+  WaitForReports(1);
+  const std::string atOnce = ReadFile(Shots() / (std::string("screen_1920x1080_0.") + c.ext));
+  if (SceneObject* first = d.Find("Photo")) d.e().world.Destroy(first);
+  d.Step();
+
+  std::string shown;
+  std::function<void(std::vector<uint8_t>&&, int, int)> later;
+  d.e().host.captureScreen = [&](const std::string& name, int* w, int* h,
+                                 std::function<void(std::vector<uint8_t>&&, int, int)> ready) {
+    shown = name;
+    *w = kW;
+    *h = kH;
+    later = std::move(ready);
+    return true;
+  };
+  recorder->takeScreenShot();
+  SceneObject* photo = d.Find("Photo");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->GetComponent<SpriteView>()->sprite.image, shown);
+  EXPECT_EQ(shown, "mem:photo");
+  ASSERT_TRUE(later);
+  d.Step(5);
+  EXPECT_EQ(Reports(), 1) << "nothing written before the pixels come";
+  EXPECT_FALSE(fs::exists(Shots() / (std::string("screen_1920x1080_1.") + c.ext)));
+
+  d.e().world.Destroy(recorder->object());
+  d.Step();
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(d.e().host.renderOffscreen(kW, kH, &rgba));
+  later(std::move(rgba), kW, kH);
+  WaitForReports(2);
+  EXPECT_EQ(ReadFile(Shots() / (std::string("screen_1920x1080_1.") + c.ext)), atOnce);
+  EXPECT_EQ(d.errorCount(), 0u);
+}
+
+// A host that cannot draw the picture says so: an error, no file, the game goes on.
+TEST_F(ScreenRecorderTest, APictureThatCannotBeDrawnIsAnErrorAndNoFile) {
+  d.e().host.captureScreen = [](const std::string&, int*, int*, std::function<void(std::vector<uint8_t>&&, int, int)>) {
+    return false;
+  };
+  recorder->takeScreenShot();
+  d.Step(3);
+  EXPECT_TRUE(d.Logged("Cannot take a screenshot: the scene cannot be drawn off screen"));
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_EQ(d.Find("Photo"), nullptr);
+  EXPECT_TRUE(d.e().IsLoaded("ReceipeBook")) << "the game goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(
