@@ -421,6 +421,10 @@ HostServices SdlHost::Services(Engine& engine) {
     if (SDL_Texture* drawn = renderer_->DrawToNewTexture(list)) {
       images.SetMemoryTexture(name, drawn, list.width, list.height);
       lateRead_->Start(name, drawn, list.width, list.height, std::move(ready));
+      // A run whose every frame is fixed (automation) reads it at once: its pixels,
+      // and so the photo's records, then come on a frame that depends only on the run
+      // (a page draws only some of its frames, and reads back only on those).
+      if (engine.clock.fixedStep) lateRead_->Finish();
       return true;
     }
     std::vector<uint8_t> rgba;
