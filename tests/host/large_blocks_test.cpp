@@ -14,8 +14,8 @@ namespace ss::host {
 namespace {
 
 TEST(LargeBlocks, PixelsFreedAfterOthersWereFreedStillGoBackToTheSystem) {
-#if !defined(__GLIBC__)
-  GTEST_SKIP() << "glibc's allocator only";
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "glibc's allocator only (a sanitizer brings its own)";
 #else
   ReturnLargeBlocksToTheSystem();
   constexpr size_t kPicture = size_t(1) << 20;  // a 512x512 raster
