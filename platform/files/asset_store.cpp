@@ -68,11 +68,17 @@ SoundClipRef AssetStore::Clip(const std::string& name, std::string* error) {
   return clip;
 }
 
+std::filesystem::path RunningProgram(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+  return ec ? std::filesystem::path() : exe;
+}
+
 std::filesystem::path FindAssetsRoot(const char* argv0) {
   namespace fs = std::filesystem;
+  const fs::path exe = RunningProgram(argv0);
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0) exe = fs::absolute(argv0, ec);
   std::vector<fs::path> candidates;
   if (!exe.empty()) {
     fs::path dir = exe.parent_path();

@@ -40,4 +40,8 @@ class AssetStore {
 // from the executable's folder, or the source tree's (a build folder).
 std::filesystem::path FindAssetsRoot(const char* argv0);
 
+// The running program's file (/proc/self/exe, else argv0 made absolute); empty when
+// neither is known. The assets and the catalogs are found from its folder.
+std::filesystem::path RunningProgram(const char* argv0);
+
 }  // namespace ss

@@ -1,13 +1,13 @@
 // The catalogs' folders, from the running program's place.
 #include "platform/i18n/locale_dirs.h"
 
+#include "platform/files/asset_store.h"
+
 namespace ss::i18n {
 
 std::vector<std::filesystem::path> LocaleDirs(const char* argv0) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  const fs::path exe = RunningProgram(argv0);
   std::vector<fs::path> dirs;
   if (!exe.empty()) {
     const fs::path dir = exe.parent_path();
