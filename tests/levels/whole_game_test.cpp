@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/autoplay/auto_player.h"
 #include "platform/render/sprite_view.h"
