@@ -809,7 +809,18 @@ void DrawListRenderer::Draw(const DrawList& list) {
   // a white-out) never shows: drawing starts there, without clearing first.
   size_t first = list.commands.size();
   while (first > 0 && !CoversScreen(list.commands[first - 1], list)) --first;
-  if (first > 0) {
+  // A photo just drawn of this frame, shown over it: the frame is drawn once, there.
+  std::optional<Under> under = std::move(under_);
+  under_.reset();
+  const size_t standIn = under ? StandsInUpTo(list, *under) : 0;
+  if (standIn > first) {
+    // (drawing into the texture that holds it, or onto the screen's pixels that do,
+    // there is nothing to copy)
+    if (under->texture && under->texture != SDL_GetRenderTarget(renderer_))
+      DrawUnder(*under, OpaqueBoxFrom(list, standIn));
+    first = standIn;
+    ++stoodIn_;
+  } else if (first > 0) {
     --first;
   } else {
     SDL_Color clear = ToSdl(list.clear);
@@ -878,6 +889,92 @@ void DrawListRenderer::EndFrame() {
       ++it;
     }
   }
+}
+
+void DrawListRenderer::KeepUnder(const std::string& name, const DrawList& list, SDL_Texture* drawn, int x, int y) {
+  under_.reset();
+  if (!drawn) {
+    // RenderToPixels drew it on the screen's own pixels, or else into its target.
+    const SDL_Surface* screen = Canvas();
+    const bool onScreen = screen && screen->w == list.width && screen->h == list.height;
+    if (!onScreen && (!target_ || targetW_ != list.width || targetH_ != list.height)) return;
+    drawn = onScreen ? nullptr : target_;
+    if (onScreen && (x != 0 || y != 0)) return;
+  }
+  under_ = Under{name, list, drawn, x, y};
+}
+
+SDL_Rect DrawListRenderer::OpaqueBoxFrom(const DrawList& list, size_t from) {
+  SDL_Rect best{0, 0, 0, 0};
+  for (size_t i = from; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    if (c.kind != DrawCommand::Image || ToSdl(c.color).a != 255 || !Upright(c.v)) continue;
+    const ImageCache::Entry* e = images_.Lookup(c.image, c.pixelWidth, c.pixelHeight);
+    if (!e || !e->opaque) continue;
+    // Only the pixels whose centres it surely covers.
+    const int x0 = static_cast<int>(std::ceil(std::min(c.v[3].x, c.v[2].x)));
+    const int x1 = static_cast<int>(std::floor(std::max(c.v[3].x, c.v[2].x)));
+    const int y0 = static_cast<int>(std::ceil(std::min(c.v[3].y, c.v[0].y)));
+    const int y1 = static_cast<int>(std::floor(std::max(c.v[3].y, c.v[0].y)));
+    if (x1 > x0 && y1 > y0 && int64_t(x1 - x0) * (y1 - y0) > int64_t(best.w) * best.h) best = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return best;
+}
+
+void DrawListRenderer::DrawUnder(const Under& under, const SDL_Rect& covered) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(under.texture, &mode);
+  SDL_SetTextureBlendMode(under.texture, SDL_BLENDMODE_NONE);
+  // The picture's own rectangle on the screen, less what an opaque picture drawn
+  // over it later covers anyway (a photo over the frame it was taken of).
+  const int w = under.list.width, h = under.list.height;
+  const SDL_Rect whole{0, 0, w, h};
+  const SDL_Rect moved{covered.x - under.x, covered.y - under.y, covered.w, covered.h};
+  SDL_Rect hole{0, 0, 0, 0};
+  SDL_IntersectRect(&moved, &whole, &hole);
+  const SDL_Rect parts[4] = {{0, 0, w, hole.y},
+                             {0, hole.y + hole.h, w, h - hole.y - hole.h},
+                             {0, hole.y, hole.x, hole.h},
+                             {hole.x + hole.w, hole.y, w - hole.x - hole.w, hole.h}};
+  for (const SDL_Rect& from : parts) {
+    if (from.w <= 0 || from.h <= 0) continue;
+    const SDL_Rect to{from.x + under.x, from.y + under.y, from.w, from.h};
+    SDL_RenderCopy(renderer_, under.texture, &from, &to);
+  }
+  SDL_SetTextureBlendMode(under.texture, mode);
+}
+
+size_t DrawListRenderer::StandsInUpTo(const DrawList& list, const Under& under) const {
+  // (the texture the photo was drawn into is the cache's; it may have let it go)
+  if (under.texture && under.texture != target_ && images_.MemoryTexture(under.name) != under.texture) return 0;
+  const auto& mine = list.commands;
+  const auto& theirs = under.list.commands;
+  // A letterboxed screen draws its view's background first, under everything.
+  const size_t skip = mine.size() > theirs.size() && (under.x != 0 || under.y != 0) &&
+                      mine[0].kind == DrawCommand::Solid ? 1 : 0;
+  size_t same = 0;
+  for (; same < theirs.size() && skip + same < mine.size(); ++same) {
+    DrawCommand moved = theirs[same];
+    for (DrawVertex& p : moved.v) {
+      p.x += static_cast<float>(under.x);
+      p.y += static_cast<float>(under.y);
+    }
+    if (!SameCommand(moved, mine[skip + same])) break;
+  }
+  // What the picture drew after that must have left no mark (a closed fader, a
+  // curtain drawn open outside the view), or it would show twice.
+  const float w = static_cast<float>(under.list.width), h = static_cast<float>(under.list.height);
+  for (size_t i = same; i < theirs.size(); ++i) {
+    const DrawCommand& c = theirs[i];
+    const auto all = [&](auto outside) { return std::all_of(std::begin(c.v), std::end(c.v), outside); };
+    const bool unseen = (c.kind != DrawCommand::Masked && ToSdl(c.color).a == 0) ||
+                        all([](const DrawVertex& p) { return p.x <= 0; }) ||
+                        all([&](const DrawVertex& p) { return p.x >= w; }) ||
+                        all([](const DrawVertex& p) { return p.y <= 0; }) ||
+                        all([&](const DrawVertex& p) { return p.y >= h; });
+    if (!unseen) return 0;
+  }
+  return same == 0 ? 0 : skip + same;
 }
 
 bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>* rgba) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host_sdl/image_cache.h"
@@ -40,6 +42,14 @@ class DrawListRenderer {
   bool ReadRows(SDL_Texture* texture, int y0, int y1, std::vector<uint8_t>* rgba);
   // Call once a frame after drawing: lets the caches drop what went unused.
   void EndFrame();
+  // The frame just drawn for a picture of the screen (the photo `name`), its view at
+  // (x, y) on the screen. The next draw starts from that picture where it begins
+  // with the very same commands (a photo shown over the frame it was taken of): they
+  // are not drawn twice. `drawn` is the texture DrawToNewTexture made for it; null
+  // when RenderToPixels drew it.
+  void KeepUnder(const std::string& name, const DrawList& list, SDL_Texture* drawn, int x, int y);
+  // How many draws the picture kept under stood in for (for tests and measuring).
+  size_t stoodIn() const { return stoodIn_; }
 
   // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into
   // (a window's software renderer finds its window's surface itself). Fills at part
@@ -144,6 +154,22 @@ class DrawListRenderer {
   // of the old one go when the image cache's count of such pictures moves on.
   void ForgetCopiesOfMemoryImages();
   uint64_t memoryVersionSeen_ = 0;
+  // What KeepUnder keeps, for the one draw after it.
+  struct Under {
+    std::string name;
+    DrawList list;
+    SDL_Texture* texture = nullptr;  // null: the screen's own pixels hold it
+    int x = 0, y = 0;
+  };
+  std::optional<Under> under_;
+  size_t stoodIn_ = 0;
+  // The index of the picture kept under in `list` when the commands before it are the
+  // ones it was drawn from (the view's background of a letterboxed screen aside), else 0.
+  size_t StandsInUpTo(const DrawList& list, const Under& under) const;
+  // The largest whole-pixel box an opaque, upright picture from command `from` on covers.
+  SDL_Rect OpaqueBoxFrom(const DrawList& list, size_t from);
+  // The picture kept under, on the screen where `covered` does not hide it.
+  void DrawUnder(const Under& under, const SDL_Rect& covered);
   std::map<std::string, uint64_t> keyMisses_;
   SDL_Surface* canvas_ = nullptr;
   // Texts whose size changes every frame are rendered at a few sizes and scaled.

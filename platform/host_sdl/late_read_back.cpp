@@ -16,7 +16,7 @@ void LateReadBack::Start(const std::string& name, SDL_Texture* texture, int widt
   height_ = height;
   read_ = 0;
   drawnThisFrame_ = true;
-  rgba_.assign(static_cast<size_t>(width) * height * 4, 0);
+  rgba_.clear();  // (made with the first band: a photo's frame has enough to do)
   ready_ = std::move(ready);
 }
 
@@ -27,6 +27,8 @@ bool LateReadBack::ReadTo(int rows) {
     LogError("Drawing: the picture " + name_ + " went before it was read back");
     return false;
   }
+  const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
+  if (rgba_.size() != bytes) rgba_.assign(bytes, 0);
   if (rows > read_ && !renderer_.ReadRows(texture_, read_, rows, &rgba_)) return false;
   read_ = rows;
   return true;

@@ -328,26 +328,6 @@ void Fit(const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>*
   });
 }
 
-bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
-bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
-  for (int i = 0; i < 4; ++i)
-    if (a.v[i].x != b.v[i].x || a.v[i].y != b.v[i].y || a.v[i].u != b.v[i].u || a.v[i].v != b.v[i].v) return false;
-  return a.kind == b.kind && SameColour(a.color, b.color) && a.pixelWidth == b.pixelWidth &&
-         a.pixelHeight == b.pixelHeight && a.fontPixels == b.fontPixels && a.align == b.align && a.bold == b.bold &&
-         a.mask == b.mask && a.maskWidth == b.maskWidth && a.maskHeight == b.maskHeight &&
-         a.maskVersion == b.maskVersion && a.maskKey == b.maskKey && a.image == b.image && a.text == b.text;
-}
-
-bool SameFrame(const DrawList& a, const DrawList& b) {
-  if (a.width != b.width || a.height != b.height || !SameColour(a.clear, b.clear) ||
-      a.commands.size() != b.commands.size())
-    return false;
-  for (size_t i = 0; i < a.commands.size(); ++i)
-    if (!SameCommand(a.commands[i], b.commands[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 bool SdlHost::Unchanged(const DrawList& list) const {
@@ -420,6 +400,7 @@ HostServices SdlHost::Services(Engine& engine) {
     // On the graphics card: shown from its own texture, read back over the next frames.
     if (SDL_Texture* drawn = renderer_->DrawToNewTexture(list)) {
       images.SetMemoryTexture(name, drawn, list.width, list.height);
+      renderer_->KeepUnder(name, list, drawn, view_.x, view_.y);
       lateRead_->Start(name, drawn, list.width, list.height, std::move(ready));
       // A run whose every frame is fixed (automation) reads it at once: its pixels,
       // and so the photo's records, then come on a frame that depends only on the run
@@ -431,6 +412,7 @@ HostServices SdlHost::Services(Engine& engine) {
     if (!renderer_->RenderToPixels(list, &rgba)) return false;
     mustRedraw_ = true;  // (a software window's surface may hold this picture now)
     images.SetMemoryImage(name, rgba, list.width, list.height);
+    renderer_->KeepUnder(name, list, nullptr, view_.x, view_.y);
     ready(std::move(rgba), list.width, list.height);
     return true;
   };

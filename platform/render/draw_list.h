@@ -44,4 +44,9 @@ struct DrawList {
   std::vector<DrawCommand> commands;
 };
 
+// Whether two commands draw the same pixels (every field that shows compared).
+bool SameCommand(const DrawCommand& a, const DrawCommand& b);
+// Whether two lists draw the same frame.
+bool SameFrame(const DrawList& a, const DrawList& b);
+
 }  // namespace ss
