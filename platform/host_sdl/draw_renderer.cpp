@@ -589,12 +589,17 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     }
     tex = texture();
     if (!tex) return;
+    // On the graphics card too an opaque picture is copied, not blended (no reading
+    // of what is under it: a background, a photo).
+    const bool copies = image && image->opaque && col.a == 255;
+    if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
     else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return;
   }
   if (software_ && (tex || image) && QuarterTurned(v)) {
