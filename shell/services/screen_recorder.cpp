@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/thread_priority.h"
 #include "platform/engine/engine.h"
 #include "platform/files/atomic_file.h"
 #include "platform/render/sprite_view.h"
@@ -166,6 +167,7 @@ class Writers {
       else ++it;
     }
     auto work = [job] {
+      GiveWayToTheGame();  // (the photo is still flying across the screen)
       WriteScreenshot(*job);
       job->done.store(true, std::memory_order_release);
       job->done.notify_all();
