@@ -3,7 +3,7 @@
 (bench/reference), every figure measured in this one run on this machine.
 
   tools/perf_table.py [--build build-rel] [--before OLD_SUGARSPOON] [--repeat 5] [--quick]
-                      [--plays-only] [--play-frames N] [--two-cores 2,3]
+                      [--plays-only [--parallel]] [--play-frames N] [--two-cores 2,3]
 
 Needs a Release build with sugarspoon, sugarspoon_bare, sugarspoon_quads and
 sugarspoon_imgdiff, and a display: without DISPLAY it runs itself under xvfb-run.
@@ -57,6 +57,9 @@ def main():
                     help="cut each windowed whole play to this many frames (a check of the script, not a figure)")
     ap.add_argument("--plays-only", action="store_true", help="only the windowed whole plays (about 90 minutes)")
     ap.add_argument("--two-cores", default="2,3", help="the cores the two-core runs are held to (taskset -c)")
+    ap.add_argument("--parallel", action="store_true",
+                    help="the whole plays all at once, each in an X server of its own on cores of its own "
+                         "(0-2, 3-5, 6-8, 9-11, and 12,13 for two cores; 14 cores, about 15 minutes)")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -283,30 +286,64 @@ def print_table(rows, started):
 PLAY_MEMORY = {"1440x960": 256, "1920x1280": 320}
 
 
+# With --parallel: each play held to cores of its own, its X server with it.
+PARALLEL_RUNS = [("GL", "1440x960", "0-2"), ("software", "1440x960", "3-5"), ("GL", "1920x1280", "6-8"),
+                 ("software", "1920x1280", "9-11"), ("GL", "1440x960", "12,13")]
+
+
 def windowed_plays(args, game, bare, quads, scenes, work, env, soft, data, rows):
     """The whole autoplay in a window, as a child meets the game: GL and software, both
     sizes, and 1440x960 held to two cores. Each against the bare program run the same
     way (renderer, size, cores): its frames drawing the menu's quads, its memory
-    holding the pictures of every scene."""
-    runs = [("GL", "1440x960", None), ("software", "1440x960", None), ("GL", "1920x1280", None),
-            ("software", "1920x1280", None), ("GL", "1440x960", args.two_cores),
-            ("software", "1440x960", args.two_cores)]
+    holding the pictures of every scene. One after the other in one X server, or with
+    --parallel all at once, each in an X server of its own on cores of its own."""
+    if args.parallel:
+        runs = PARALLEL_RUNS
+    else:
+        runs = [("GL", "1440x960", None), ("software", "1440x960", None), ("GL", "1920x1280", None),
+                ("software", "1920x1280", None), ("GL", "1440x960", args.two_cores),
+                ("software", "1440x960", args.two_cores)]
     quad_dirs = {}
-    for n, (name, size, cores) in enumerate(runs):
-        if size not in quad_dirs:
-            quad_dirs[size] = os.path.join(work, "quads_play_" + size)
-            subprocess.run([quads, size, "120", quad_dirs[size]] + scenes, stdout=subprocess.DEVNULL)
-            scenes = [s for s in scenes if os.path.exists(os.path.join(quad_dirs[size], s + ".quads"))]
-        e = soft if name == "software" else env
+    for size in sorted({size for _, size, _ in runs}):
+        quad_dirs[size] = os.path.join(work, "quads_play_" + size)
+        subprocess.run([quads, size, "120", quad_dirs[size]] + scenes, stdout=subprocess.DEVNULL)
+    scenes = [s for s in scenes if all(os.path.exists(os.path.join(d, s + ".quads")) for d in quad_dirs.values())]
+
+    def held(cmd, cores, size):
+        """The command held to its cores; in parallel, in an X server of its own there too."""
         pin = ["taskset", "-c", cores] if cores else []
-        what = f"window {name} {size}" + (f", two cores ({cores})" if cores else "")
+        if args.parallel:
+            return pin + ["xvfb-run", "-a", "-s", "-screen 0 1920x1280x24"] + cmd
+        return pin + cmd
+
+    def play(n, name, size, cores):
         ft, tr = os.path.join(work, f"play{n}.tsv"), os.path.join(work, f"play{n}.jsonl")
-        cmd = pin + [game, "--autoplay", "--fixed-step", "--seed", "1", "--size", size, "--data-dir",
-                     data + f"p{n}", "--frame-times", ft, "--trace", tr]
+        rss_file = os.path.join(work, f"play{n}.rss")
+        cmd = ["/usr/bin/time", "-f", "%M", "-o", rss_file, game, "--autoplay", "--fixed-step", "--seed", "1",
+               "--size", size, "--data-dir", data + f"p{n}", "--frame-times", ft, "--trace", tr]
         if args.play_frames:
             cmd += ["--frames", str(args.play_frames)]
         load = os.getloadavg()[0]
-        _, _, rss, status = run(cmd, e)
+        _, _, _, status = run(held(cmd, cores, size), soft if name == "software" else env)
+        rss = float(open(rss_file).read().split()[-1]) / 1024 if os.path.exists(rss_file) else float("nan")
+        return load, status, rss
+
+    results = {}
+    if args.parallel:
+        import threading
+        threads = [threading.Thread(target=lambda n=n, r=r: results.__setitem__(n, play(n, *r)))
+                   for n, r in enumerate(runs)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+    for n, (name, size, cores) in enumerate(runs):
+        if n not in results:
+            results[n] = play(n, name, size, cores)
+        load, status, rss = results[n]
+        e = soft if name == "software" else env
+        what = f"window {name} {size}" + (f", cores {cores}" if cores else "")
+        ft, tr = os.path.join(work, f"play{n}.tsv"), os.path.join(work, f"play{n}.jsonl")
         tag = f"{what}, whole play, load {load:.0f}"
         if status != 0 or not os.path.exists(ft) or os.path.getsize(ft) == 0:
             rows.append((f"{tag}: the game ended with status {status} (PERF_DEBUG=1 shows its output)", None, None,
@@ -314,19 +351,18 @@ def windowed_plays(args, game, bare, quads, scenes, work, env, soft, data, rows)
             continue
         times = frame_times(ft)
         work_ms = [t for _, _, t in frame_times(ft, "work_ms")]
-        menu = os.path.join(quad_dirs[size], scenes[0] + ".quads")
         bt = os.path.join(work, f"play_bare{n}.tsv")
-        _, _, bare_rss, _ = run(pin + [bare, "--frames", "600", "--times", bt] +
-                                [os.path.join(quad_dirs[size], s + ".quads") for s in scenes], e)
-        bare_times = [t for _, _, t in frame_times(bt)]
+        _, _, bare_rss, _ = run(held(["/usr/bin/env", bare, "--frames", "600", "--times", bt] +
+                                     [os.path.join(quad_dirs[size], s + ".quads") for s in scenes], cores, size), e)
+        bare_times = [t for _, _, t in frame_times(bt)] if os.path.exists(bt) else []
         over = sum(1 for _, _, t in times if t > 33)
         bare_over = sum(1 for t in bare_times if t > 33) * len(times) / max(1, len(bare_times))
         worst = max(times, key=lambda x: x[2])
         rows.append((f"{tag}: frames above 33 ms (of {len(times)}; reference: as many frames of the menu's quads)",
                      over, bare_over, None, "0", over == 0))
         add_row = lambda label, o, r, target, ok: rows.append((label, o, r, o / r if r else float("nan"), target, ok))
-        add_row(f"{tag}: worst frame ({worst[1]} frame {worst[0]})", worst[2], max(bare_times), "<= 33 ms",
-                worst[2] <= 33)
+        add_row(f"{tag}: worst frame ({worst[1]} frame {worst[0]})", worst[2], max(bare_times, default=float("nan")),
+                "<= 33 ms", worst[2] <= 33)
         add_row(f"{tag}: median frame's own work, work_ms (reference: its whole frame)", med(work_ms),
                 med(bare_times), "", None)
         goal = PLAY_MEMORY[size]
