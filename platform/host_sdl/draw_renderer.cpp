@@ -74,6 +74,7 @@ DrawListRenderer::~DrawListRenderer() {
   for (auto& [k, h] : halves_) SDL_FreeSurface(h.surface);
   SDL_FreeSurface(scratch_);
   if (target_) SDL_DestroyTexture(target_);
+  if (spareTarget_) SDL_DestroyTexture(spareTarget_);
 }
 
 DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& image, const std::string& key,
@@ -1032,10 +1033,22 @@ bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>
   return true;
 }
 
+void DrawListRenderer::MakeSpareTarget(int width, int height) {
+  if (width <= 0 || height <= 0 || software_) return;
+  int w = 0, h = 0;
+  if (spareTarget_ && SDL_QueryTexture(spareTarget_, nullptr, nullptr, &w, &h) == 0 && w == width && h == height) return;
+  if (spareTarget_) SDL_DestroyTexture(spareTarget_);
+  spareTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+}
+
 SDL_Texture* DrawListRenderer::DrawToNewTexture(const DrawList& list) {
   if (list.width <= 0 || list.height <= 0 || software_) return nullptr;
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+  SDL_Texture* t = nullptr;
+  int w = 0, h = 0;
+  if (spareTarget_ && SDL_QueryTexture(spareTarget_, nullptr, nullptr, &w, &h) == 0 && w == list.width &&
+      h == list.height)
+    std::swap(t, spareTarget_);
+  if (!t) t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
   if (!t) {
     LogError(std::string("Drawing: cannot make an off-screen target: ") + SDL_GetError());
     return nullptr;

@@ -37,6 +37,9 @@ class DrawListRenderer {
   // the card to finish drawing. Null when drawing in software (RenderToPixels reads
   // the screen at once there) or when no texture can be made.
   SDL_Texture* DrawToNewTexture(const DrawList& list);
+  // Makes the texture the next DrawToNewTexture of that size draws into, ahead of it:
+  // making one takes a few milliseconds (the graphics card's side clears it).
+  void MakeSpareTarget(int width, int height);
   // Rows [y0, y1) of a texture DrawToNewTexture made, as opaque RGBA into `rgba`
   // (the whole picture's rows, top to bottom, already of its size).
   bool ReadRows(SDL_Texture* texture, int y0, int y1, std::vector<uint8_t>* rgba);
@@ -101,6 +104,7 @@ class DrawListRenderer {
   ImageCache images_;
   TextRenderer text_;
   SDL_Texture* target_ = nullptr;
+  SDL_Texture* spareTarget_ = nullptr;  // (MakeSpareTarget)
   int targetW_ = 0, targetH_ = 0;
   struct MaskLayer {
     SDL_Texture* texture = nullptr;

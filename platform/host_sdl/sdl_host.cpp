@@ -350,6 +350,8 @@ bool SdlHost::Present(const DrawList& list) {
   SDL_RenderPresent(sdlRenderer_);
   lastPresentSeconds_ = double(SDL_GetPerformanceCounter() - before) / double(SDL_GetPerformanceFrequency());
   renderer_->EndFrame();
+  // A second into the scene, when its opening is over.
+  if (spareTargetIn_ > 0 && --spareTargetIn_ == 0) renderer_->MakeSpareTarget(view_.width, view_.height);
   Drawn(list);
   return true;
 }
@@ -416,6 +418,7 @@ HostServices SdlHost::Services(Engine& engine) {
     ready(std::move(rgba), list.width, list.height);
     return true;
   };
+  s.prepareCapture = [this] { spareTargetIn_ = 60; };
   s.scaleImage = [](const std::vector<uint8_t>& from, int fw, int fh, std::vector<uint8_t>* to, int tw, int th) {
     Fit(from, fw, fh, to, tw, th);
   };

@@ -116,6 +116,7 @@ class SdlHost {
   std::optional<LateReadBack> lateRead_;  // the photo drawn by the graphics card, read a frame later
   int pixelW_ = 0, pixelH_ = 0;
   ViewRect view_;
+  int spareTargetIn_ = 0;  // frames until the photo's target is made ahead (prepareCapture)
   bool vsync_ = false;
   double lastPresentSeconds_ = 0;
   bool videoStarted_ = false;

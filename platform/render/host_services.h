@@ -33,6 +33,9 @@ struct HostServices {
   std::function<bool(const std::string& name, int* width, int* height,
                      std::function<void(std::vector<uint8_t>&& rgba, int width, int height)> ready)>
       captureScreen;
+  // A capture may come in this scene: what it draws into is made ahead, at a quiet
+  // moment, not on the frame of the capture.
+  std::function<void()> prepareCapture;
   // Fits RGBA rows into tw x th exactly as renderOffscreen fits the screen's picture
   // (scaled, its shape kept, the border around it).
   // Safe to call on any thread; it keeps nothing of the host's.

@@ -282,9 +282,12 @@ void ScreenRecorder::Fields(FieldVisitor& v) {
   v.Public("CameraPicClickSound", CameraPicClickSound);
 }
 
-// The book the photo opens, ready before the press: asked for with the level, not
-// when the button appears (the press may come at once).
-void ScreenRecorder::SceneLoaded() { engine().PrepareScene("ReceipeBook"); }
+// The book the photo opens, and what the photo is drawn into, ready before the
+// press: asked for with the level, not when the button appears (the press may come at once).
+void ScreenRecorder::SceneLoaded() {
+  engine().PrepareScene("ReceipeBook");
+  if (engine().host.prepareCapture) engine().host.prepareCapture();
+}
 
 void ScreenRecorder::Start() {
   myCamera = engine().mainCamera();
