@@ -91,6 +91,45 @@ DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& image,
   return &made;
 }
 
+SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::Entry& raster, SDL_Texture* from,
+                                       const SDL_Rect& src, SDL_FRect* dst) {
+  const float x0 = std::round(dst->x), y0 = std::round(dst->y);
+  const int w = static_cast<int>(std::round(dst->x + dst->w) - x0), h = static_cast<int>(std::round(dst->y + dst->h) - y0);
+  if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;  // (already at its own size)
+  // Untinted and unflipped: the tint and the flip are the draw's, so a pressed button
+  // or a mirrored twin shares the copy.
+  const std::string key = "G|" + CopyKey(c.image, raster.w, {src, w, h, 0, {255, 255, 255, 255}});
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    if (Changing(c.image, key) || copyBytes_ > kCopyBudget) return nullptr;  // scaled anew each frame
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return nullptr;
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);  // only ever drawn 1:1
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+      SDL_DestroyTexture(made);
+      return nullptr;
+    }
+    // The raster scaled as the frame would scale it, its alpha kept as it is.
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, from, &src, nullptr);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    it = scaled_.emplace(key, Scaled{made, frame_, kCopyKeep, 0, nullptr, bytes}).first;
+    copyBytes_ += bytes;
+  }
+  it->second.lastFrame = frame_;
+  *dst = {x0, y0, static_cast<float>(w), static_cast<float>(h)};
+  return it->second.texture;
+}
+
+size_t DrawListRenderer::cardCopies() const {
+  return static_cast<size_t>(
+      std::count_if(scaled_.begin(), scaled_.end(), [](const auto& kv) { return kv.first.compare(0, 2, "G|") == 0; }));
+}
+
 SDL_Texture* DrawListRenderer::TextureOf(Scaled& copy) {
   if (!copy.texture && copy.surface) copy.texture = SDL_CreateTextureFromSurface(renderer_, copy.surface);
   return copy.texture;
@@ -589,12 +628,21 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     }
     tex = texture();
     if (!tex) return;
+    if (image)
+      if (SDL_Texture* copy = CardCopy(c, *image, tex, src, &dst)) {
+        tex = copy;
+        src = {0, 0, static_cast<int>(dst.w), static_cast<int>(dst.h)};
+      }
+    // Opaque pictures are copied, not blended: the card need not read what lies under them.
+    const bool copies = image && image->opaque && col.a == 255;
+    if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
     else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return;
   }
   if (software_ && (tex || image) && QuarterTurned(v)) {

@@ -47,6 +47,8 @@ class DrawListRenderer {
   void SetCanvas(SDL_Surface* canvas) { canvas_ = canvas; }
 
   ImageCache& images() { return images_; }
+  // The card's copies at drawn size kept now (CardCopy).
+  size_t cardCopies() const;
   SDL_Renderer* sdl() const { return renderer_; }
 
  private:
@@ -69,6 +71,14 @@ class DrawListRenderer {
   Scaled* ScaledCopy(const std::string& image, const std::string& key, const ImageCache::Entry& raster,
                      const CopySpec& spec);
   SDL_Texture* TextureOf(Scaled& copy);
+  // Drawing on the graphics card: a picture drawn upright at a size of its own, and
+  // not changing size, gets a copy at exactly that size, made once by the card and
+  // copied 1:1 (nearest, whole pixels) from then on; llvmpipe samples a scaled
+  // picture bilinearly at a third more cost, frame after frame. Null when the picture
+  // is drawn as it is (at its own size, changing, or over the budget); else *dst is
+  // the whole-pixel box the copy fills.
+  SDL_Texture* CardCopy(const DrawCommand& c, const ImageCache::Entry& raster, SDL_Texture* from, const SDL_Rect& src,
+                        SDL_FRect* dst);
   // The surface being drawn into when its pixels may be written directly (SDL's
   // queued drawing done first), else null.
   SDL_Surface* Canvas();
