@@ -96,12 +96,18 @@ SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::
   const float x0 = std::round(dst->x), y0 = std::round(dst->y);
   const int w = static_cast<int>(std::round(dst->x + dst->w) - x0), h = static_cast<int>(std::round(dst->y + dst->h) - y0);
   if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;  // (already at its own size)
+  // Off the screen (a curtain drawn open) it costs the card nothing, and its copy would.
+  if (x0 >= viewW_ || y0 >= viewH_ || x0 + w <= 0 || y0 + h <= 0) return nullptr;
   // Untinted and unflipped: the tint and the flip are the draw's, so a pressed button
   // or a mirrored twin shares the copy.
   const std::string key = "G|" + CopyKey(c.image, raster.w, {src, w, h, 0, {255, 255, 255, 255}});
   auto it = scaled_.find(key);
   if (it == scaled_.end()) {
-    if (Changing(c.image, key) || copyBytes_ > kCopyBudget) return nullptr;  // scaled anew each frame
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    // Scaled anew each frame when it changes, or when the copies on show already
+    // hold a few screens' worth.
+    const size_t budget = kCardCopyScreens * static_cast<size_t>(std::max(viewW_, 1)) * std::max(viewH_, 1) * 4;
+    if (!Steady(key) || copyBytes_ + bytes > budget) return nullptr;
     SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!made) return nullptr;
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);  // only ever drawn 1:1
@@ -116,8 +122,7 @@ SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::
     SDL_RenderCopy(renderer_, from, &src, nullptr);
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(renderer_, previous);
-    const size_t bytes = static_cast<size_t>(w) * h * 4;
-    it = scaled_.emplace(key, Scaled{made, frame_, kCopyKeep, 0, nullptr, bytes}).first;
+    it = scaled_.emplace(key, Scaled{made, frame_, kCardCopyKeep, 0, nullptr, bytes}).first;
     copyBytes_ += bytes;
   }
   it->second.lastFrame = frame_;
@@ -208,6 +213,13 @@ bool DrawListRenderer::Changing(const std::string& image, const std::string& key
     m.frame = frame_;
   }
   return m.before && !again;
+}
+
+bool DrawListRenderer::Steady(const std::string& key) {
+  Run& r = runs_[key];
+  r.frames = r.lastFrame != 0 && r.lastFrame + 1 == frame_ ? r.frames + 1 : 1;
+  r.lastFrame = frame_;
+  return r.frames >= kSteadyFrames;
 }
 
 bool DrawListRenderer::SamePartAsBefore(const std::string& key) {
@@ -906,6 +918,10 @@ void DrawListRenderer::EndFrame() {
   }
   for (auto it = keyMisses_.begin(); it != keyMisses_.end();) {
     if (frame_ - it->second > 1) it = keyMisses_.erase(it);
+    else ++it;
+  }
+  for (auto it = runs_.begin(); it != runs_.end();) {
+    if (frame_ - it->second.lastFrame > 1) it = runs_.erase(it);
     else ++it;
   }
   for (auto it = halves_.begin(); it != halves_.end();) {

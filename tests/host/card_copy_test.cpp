@@ -1,9 +1,10 @@
 // Drawing on the graphics card, a picture that stands still at a size of its own is
 // drawn from a copy at exactly that size, made once: it looks as the picture scaled
 // anew would, wherever it moves, however it is tinted or mirrored, and a picture
-// whose size changes every frame makes no copy a frame.
+// whose size changes every frame gets none.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/render/sprite_view.h"
@@ -63,8 +64,10 @@ std::vector<Picture> DrawCases(Backend backend, std::vector<size_t>* copies) {
     auto* s = one.halves->GetComponent<SpriteView>();
     s->color = c.tint;
     s->flipX = c.flip;
+    // Its first frame, then a frame once it has stood still for a moment (a fifth of a second).
     drawn.push_back(one.h.Render());
-    drawn.push_back(one.h.Render());  // the frame after, the same
+    for (int frame = 1; frame < 12; ++frame) one.h.Render();
+    drawn.push_back(one.h.Render());
     if (copies) copies->push_back(one.h.renderer().cardCopies());
   }
   return drawn;
@@ -79,7 +82,7 @@ TEST(CardCopies, AStillPictureIsCopiedOnceAndDrawnAsTheCanvasDrawsIt) {
   ASSERT_EQ(gpu.size(), canvas.size());
   for (size_t i = 0; i < gpu.size(); ++i) {
     const Case& c = kCases[i / 2];
-    SCOPED_TRACE(testing::Message() << c.what << (i % 2 ? ", the frame after" : ""));
+    SCOPED_TRACE(testing::Message() << c.what << (i % 2 ? ", standing still" : ", its first frame"));
     const Picture& a = gpu[i];
     const Picture& b = canvas[i];
     // Where the canvas puts it (it draws in whole pixels too), to the pixel.
@@ -105,6 +108,11 @@ TEST(CardCopies, AStillPictureIsCopiedOnceAndDrawnAsTheCanvasDrawsIt) {
   }
   // One copy serves every frame of it, moved, tinted or mirrored.
   for (size_t n : copies) EXPECT_EQ(n, 1u);
+  // Its very first frame was drawn before there was a copy, scaled anew: the copy
+  // looks the same.
+  int off = 0;
+  for (size_t k = 0; k < gpu[0].rgba.size(); ++k) off += std::abs(gpu[0].rgba[k] - gpu[1].rgba[k]) > 8;
+  EXPECT_LE(off, 8) << "channels off by more than 8";
 }
 
 TEST(CardCopies, APictureChangingSizeEveryFrameIsScaledAnewWithoutACopyAFrame) {
@@ -117,8 +125,8 @@ TEST(CardCopies, APictureChangingSizeEveryFrameIsScaledAnewWithoutACopyAFrame) {
     const auto box = gpu.h.Render().Bounds(Lit);
     EXPECT_NEAR(box.width(), 480 * k, 1.5) << "frame " << frame;
   }
-  // The first frame's copy (it did not look changing yet), and none since.
-  EXPECT_LE(gpu.h.renderer().cardCopies(), 1u);
+  // It never stood still long enough for a copy.
+  EXPECT_EQ(gpu.h.renderer().cardCopies(), 0u);
 }
 
 }  // namespace
