@@ -108,6 +108,14 @@ SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::
     // hold a few screens' worth.
     const size_t budget = kCardCopyScreens * static_cast<size_t>(std::max(viewW_, 1)) * std::max(viewH_, 1) * 4;
     if (!Steady(key) || copyBytes_ + bytes > budget) return nullptr;
+    // Each copy makes llvmpipe draw what was queued before it: a few a frame, so that a
+    // scene's tenth frame does not make them all (the others wait for the next frames).
+    const size_t pixels = static_cast<size_t>(w) * h;
+    if (cardCopiesNow_ > 0 &&
+        (cardCopiesNow_ >= kCardCopiesAFrame || cardCopyPixelsNow_ + pixels > static_cast<size_t>(viewW_) * viewH_ / 2))
+      return nullptr;
+    ++cardCopiesNow_;
+    cardCopyPixelsNow_ += pixels;
     SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!made) return nullptr;
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);  // only ever drawn 1:1
@@ -858,6 +866,8 @@ void DrawListRenderer::ForgetCopiesOfMemoryImages() {
 
 void DrawListRenderer::Draw(const DrawList& list) {
   ++frame_;
+  cardCopiesNow_ = 0;
+  cardCopyPixelsNow_ = 0;
   ForgetCopiesOfMemoryImages();
   viewW_ = list.width;
   viewH_ = list.height;

@@ -147,6 +147,10 @@ class DrawListRenderer {
   };
   std::map<std::string, Run> runs_;
   static constexpr int kSteadyFrames = 10;
+  // Copies made in the frame being drawn: a few, half a screen of pixels at most (but one).
+  int cardCopiesNow_ = 0;
+  size_t cardCopyPixelsNow_ = 0;
+  static constexpr int kCardCopiesAFrame = 3;
   struct TurnCount {
     uint64_t made = 0, hits = 0;  // copies at angle steps made, and drawn again
   };
