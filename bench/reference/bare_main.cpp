@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   SDL_GetRendererInfo(r, &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_DisplayMode mode{};
-  const bool pace = !headless && (still || !vsync || (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 65));
+  const bool pace =
+      !headless && (still || !vsync || (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 65));
   std::vector<std::vector<SDL_Texture*>> textures(scenes.size());
   for (size_t s = 0; s < scenes.size(); ++s)
     for (auto& p : scenes[s].pictures) {

@@ -94,7 +94,8 @@ DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& image,
 SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::Entry& raster, SDL_Texture* from,
                                        const SDL_Rect& src, SDL_FRect* dst) {
   const float x0 = std::round(dst->x), y0 = std::round(dst->y);
-  const int w = static_cast<int>(std::round(dst->x + dst->w) - x0), h = static_cast<int>(std::round(dst->y + dst->h) - y0);
+  const int w = static_cast<int>(std::round(dst->x + dst->w) - x0);
+  const int h = static_cast<int>(std::round(dst->y + dst->h) - y0);
   if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;  // (already at its own size)
   // Off the screen (a curtain drawn open) it costs the card nothing, and its copy would.
   if (x0 >= viewW_ || y0 >= viewH_ || x0 + w <= 0 || y0 + h <= 0) return nullptr;
@@ -112,7 +113,8 @@ SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::
     // scene's tenth frame does not make them all (the others wait for the next frames).
     const size_t pixels = static_cast<size_t>(w) * h;
     if (cardCopiesNow_ > 0 &&
-        (cardCopiesNow_ >= kCardCopiesAFrame || cardCopyPixelsNow_ + pixels > static_cast<size_t>(viewW_) * viewH_ / 2))
+        (cardCopiesNow_ >= kCardCopiesAFrame ||
+         cardCopyPixelsNow_ + pixels > static_cast<size_t>(viewW_) * viewH_ / 2))
       return nullptr;
     ++cardCopiesNow_;
     cardCopyPixelsNow_ += pixels;
