@@ -3,7 +3,7 @@
 (bench/reference), every figure measured in this one run on this machine.
 
   tools/perf_table.py [--build build-rel] [--before OLD_SUGARSPOON] [--repeat 5] [--quick]
-                      [--plays-only [--parallel]] [--play-frames N] [--two-cores 2,3]
+                      [--plays-only [--parallel]] [--idle-only] [--play-frames N] [--two-cores 2,3]
 
 Needs a Release build with sugarspoon, sugarspoon_bare, sugarspoon_quads and
 sugarspoon_imgdiff, and a display: without DISPLAY it runs itself under xvfb-run.
@@ -60,6 +60,7 @@ def main():
     ap.add_argument("--parallel", action="store_true",
                     help="the whole plays all at once, each in an X server of its own on cores of its own "
                          "(0-2, 3-5, 6-8, 9-11, and 12,13 for two cores; 14 cores, about 15 minutes)")
+    ap.add_argument("--idle-only", action="store_true", help="only the idle windows (the menu, a still level)")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -84,6 +85,13 @@ def main():
     try:
         load = os.getloadavg()
         print(f"machine: {os.cpu_count()} cores, load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}", flush=True)
+
+        if args.idle_only:
+            quad_dir = os.path.join(work, "quads")
+            subprocess.run([quads, "1440x960", "120", quad_dir, "1.MainMenu", STILL_SCENE], stdout=subprocess.DEVNULL)
+            idle_rows(args, game, bare, quad_dir, "1.MainMenu", data, env, soft, rows)
+            print_table(rows, started)
+            return
 
         if args.plays_only:
             listed = json.load(open(os.path.join(ROOT, "assets", "scenes", "scenes.json")))["scenes"]
@@ -142,9 +150,12 @@ def main():
             run([bare, "--headless", "--frames", "300", "--times", bt, os.path.join(quad_dir, s + ".quads")])
             theirs = med([t for _, _, t in frame_times(bt)][30:])
             m = med(played_here or same)
-            q = med(same) / theirs if theirs else float("nan")
-            rows.append((f"1440x960 software median frame: {what}", m, theirs, q, "<= 8 ms and <= 1.0x",
-                         m <= 8 and q <= 1.0, med(same), med(same_drawn)))
+            # Like for like: the frames the game drew against the reference drawing every
+            # frame (a frame the same as the last is skipped; over all frames a still
+            # level could not fail). A scene that drew none of them has no ratio.
+            q = med(same_drawn) / theirs if theirs and same_drawn else float("nan")
+            rows.append((f"1440x960 software median frame: {what}", m, theirs, q,
+                         "<= 8 ms and <= 1.0x (drawn frames)", m <= 8 and not q > 1.0, med(same), med(same_drawn)))
         worst = max(warm, key=lambda x: x[2])
         cold_worst = max(times, key=lambda x: x[2])
         rows.append((f"1440x960 software worst frame, warm cache ({worst[1]} frame {worst[0]})", worst[2], None, None,
@@ -194,21 +205,25 @@ def main():
                 r.append(first_frame(bare_cmd, "--times", e))
             add(what, med(o), med(r), target, lambda x, q: q <= limit)
 
-        launches("launch to first frame, window, GL (s)", [game, "--frames", "1", "--data-dir", data + "3"],
+        launches("launch to first frame, window, GL (s)",
+                 [game, "--frames", "1", "--size", "1440x960", "--data-dir", data + "3"],
                  [bare, "--frames", "1", menu], env, "<= 1.3x", 1.3)
-        launches("launch to first frame, window, software (s)", [game, "--frames", "1", "--data-dir", data + "3"],
+        launches("launch to first frame, window, software (s)",
+                 [game, "--frames", "1", "--size", "1440x960", "--data-dir", data + "3"],
                  [bare, "--frames", "1", menu], soft, "<= 1.3x", 1.3)
-        launches("headless start, one frame (s)", [game, "--headless", "--frames", "1", "--data-dir", data + "3"],
+        # Headless, --frame-times draws frame 0 on the canvas (its "drawn" column says 1),
+        # as the bare program draws its one frame: both starts end with a drawn frame.
+        launches("headless start, frame 0 drawn (s)", [game, "--headless", "--frames", "1", "--data-dir", data + "3"],
                  [bare, "--headless", "--frames", "1", menu], env, "<= 1.1x", 1.1)
         empty = dict(env, SUGARSPOON_IMAGE_CACHE=os.path.join(work, "empty"))
-        c = first_frame([game, "--frames", "1", "--data-dir", data + "4"], "--frame-times", empty)
+        c = first_frame([game, "--headless", "--frames", "1", "--data-dir", data + "4"], "--frame-times", empty)
+        rows.append(("headless start, frame 0 drawn, empty image cache (s)", c, None, None, "(first run)", None))
+        shutil.rmtree(os.path.join(work, "empty"), ignore_errors=True)
+        c = first_frame([game, "--frames", "1", "--size", "1440x960", "--data-dir", data + "4"], "--frame-times",
+                        empty)
         rows.append(("launch to first frame, window, GL, empty image cache (s)", c, None, None, "(first run)", None))
 
-        # The idle main menu, 10 s in a window.
-        for name, e in (("GL", env), ("software", soft)):
-            _, oc, _, _ = run([game, "--scene", scenes[0], "--frames", "600", "--data-dir", data + "5"], e)
-            _, rc, _, _ = run([bare, "--frames", "600", menu], e)
-            add(f"idle main menu in a window, {name}: CPU s per 10 s", oc, rc, "<= 1.5x", lambda o, q: q <= 1.5)
+        idle_rows(args, game, bare, quad_dir, scenes[0], data, env, soft, rows)
 
         if not args.quick:
             # 1920x1280 software, each scene played 300 frames from its start.
@@ -261,6 +276,63 @@ def main():
         print_table(rows, started)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def cpu_seconds(pid):
+    """User + system CPU seconds of a process so far, every thread of it."""
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_over(cmd, env, seconds, warm_up):
+    """CPU seconds a program spends over `seconds` of wall time once `warm_up` seconds
+    have gone by (its start-up left out), scaled to exactly `seconds`."""
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL,
+                         stderr=None if os.environ.get("PERF_DEBUG") else subprocess.DEVNULL)
+    try:
+        time.sleep(warm_up)
+        a, t0 = cpu_seconds(p.pid), time.perf_counter()
+        time.sleep(seconds)
+        b, t1 = cpu_seconds(p.pid), time.perf_counter()
+    finally:
+        p.terminate()  # (both close on SIGTERM)
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+    return (b - a) * seconds / (t1 - t0)
+
+
+# The still scene of the idle runs: a level waiting to be played.
+STILL_SCENE = "4.PavlovaCakeMaking_1"
+
+
+def idle_rows(args, game, bare, quad_dir, menu_scene, data, env, soft, rows):
+    """A window left alone, GL and software, at the reference's window size: the main
+    menu (never still: its mascot rocks) against the bare program redrawing its quads
+    every frame, and a level waiting to be played (still: its frames are not drawn
+    again) against the bare program showing its frame once and only waiting after.
+    CPU of the whole process (every thread) over the same 10 s of each, its start left
+    out, the runs alternating; the ratio is the median of the runs' ratios."""
+    size = ["--size", "1440x960"]
+    menu = os.path.join(quad_dir, menu_scene + ".quads")
+    still = os.path.join(quad_dir, STILL_SCENE + ".quads")
+    long_run = ["--frames", "100000"]
+    cases = [(f"idle main menu in a window, {{}}: CPU s per 10 s",
+              [game, "--scene", menu_scene] + size + long_run, [bare] + long_run + [menu], "<= 1.0x", 1.0)]
+    if os.path.exists(still):
+        cases.append((f"still level ({STILL_SCENE}) in a window, {{}}: CPU s per 10 s",
+                      [game, "--scene", STILL_SCENE] + size + long_run, [bare, "--still"] + long_run + [still],
+                      "<= 1.5x a still bare screen", 1.5))
+    for what, ours_cmd, bare_cmd, target, limit in cases:
+        for name, e in (("GL", env), ("software", soft)):
+            o, r = [], []
+            for k in range(args.repeat):
+                o.append(cpu_over(ours_cmd + ["--data-dir", data + f"i{k}"], e, 10, 3))
+                r.append(cpu_over(bare_cmd, e, 10, 3))
+            q = med([a / b for a, b in zip(o, r) if b > 0])
+            rows.append((what.format(name), med(o), med(r), q, target, q <= limit))
 
 
 def print_table(rows, started):

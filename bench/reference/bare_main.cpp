@@ -2,7 +2,9 @@
 // the same window with the same renderer (or, headless, the same software
 // canvas), makes a texture of every picture of the quads files given, and draws
 // the first file's quads each frame with plain copies, paced like the game.
-//   sugarspoon_bare [--headless] [--frames N] [--times FILE] QUADS...
+// --still draws them once and then only waits out each frame: a still screen,
+// what a window showing a frame that does not change costs at the least.
+//   sugarspoon_bare [--headless] [--still] [--frames N] [--times FILE] QUADS...
 #include <SDL.h>
 
 #include <chrono>
@@ -15,19 +17,20 @@
 #include "bench/reference/quads_file.h"
 
 int main(int argc, char** argv) {
-  bool headless = false;
+  bool headless = false, still = false;
   long frames = 1;
   std::string timesFile;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") headless = true;
+    else if (a == "--still") still = true;
     else if (a == "--frames" && i + 1 < argc) frames = std::atol(argv[++i]);
     else if (a == "--times" && i + 1 < argc) timesFile = argv[++i];
     else files.push_back(a);
   }
   if (files.empty()) {
-    std::fprintf(stderr, "usage: sugarspoon_bare [--headless] [--frames N] [--times FILE] QUADS...\n");
+    std::fprintf(stderr, "usage: sugarspoon_bare [--headless] [--still] [--frames N] [--times FILE] QUADS...\n");
     return 2;
   }
   std::vector<ss::bench::QuadFrame> scenes(files.size());
@@ -57,7 +60,8 @@ int main(int argc, char** argv) {
   SDL_GetRendererInfo(r, &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_DisplayMode mode{};
-  const bool pace = !headless && (!vsync || (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 65));
+  const bool pace =
+      !headless && (still || !vsync || (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 65));
   std::vector<std::vector<SDL_Texture*>> textures(scenes.size());
   for (size_t s = 0; s < scenes.size(); ++s)
     for (auto& p : scenes[s].pictures) {
@@ -77,12 +81,7 @@ int main(int argc, char** argv) {
   FILE* times = timesFile.empty() ? nullptr : std::fopen(timesFile.c_str(), "w");
   if (times) std::fprintf(times, "frame\tframe_ms\tunix_ms\n");
   const Uint64 freq = SDL_GetPerformanceFrequency();
-  double deadline = 0;
-  for (long frame = 0; frame < frames; ++frame) {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-    }
-    Uint64 t0 = SDL_GetPerformanceCounter();
+  auto draw = [&] {
     SDL_SetRenderDrawColor(r, f.clear[0], f.clear[1], f.clear[2], 255);
     SDL_RenderClear(r);
     for (const auto& q : f.quads) {
@@ -100,6 +99,16 @@ int main(int argc, char** argv) {
     }
     if (headless) SDL_RenderFlush(r);
     else SDL_RenderPresent(r);
+  };
+  double deadline = 0;
+  for (long frame = 0; frame < frames; ++frame) {
+    SDL_Event ev;
+    bool quit = false;
+    while (SDL_PollEvent(&ev))
+      if (ev.type == SDL_QUIT) quit = true;  // (SDL turns SIGTERM and SIGINT into this)
+    if (quit) break;
+    Uint64 t0 = SDL_GetPerformanceCounter();
+    if (!still || frame == 0) draw();  // still: the frame on show stays
     Uint64 t1 = SDL_GetPerformanceCounter();
     if (times) {
       const double unixMs =

@@ -92,6 +92,60 @@ DrawListRenderer::Scaled* DrawListRenderer::ScaledCopy(const std::string& image,
   return &made;
 }
 
+SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::Entry& raster, SDL_Texture* from,
+                                       const SDL_Rect& src, SDL_FRect* dst) {
+  const float x0 = std::round(dst->x), y0 = std::round(dst->y);
+  const int w = static_cast<int>(std::round(dst->x + dst->w) - x0);
+  const int h = static_cast<int>(std::round(dst->y + dst->h) - y0);
+  if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;  // (already at its own size)
+  // Off the screen (a curtain drawn open) it costs the card nothing, and its copy would.
+  if (x0 >= viewW_ || y0 >= viewH_ || x0 + w <= 0 || y0 + h <= 0) return nullptr;
+  // Untinted and unflipped: the tint and the flip are the draw's, so a pressed button
+  // or a mirrored twin shares the copy.
+  const std::string key = "G|" + CopyKey(c.image, raster.w, {src, w, h, 0, {255, 255, 255, 255}});
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    // Scaled anew each frame when it changes, or when the copies on show already
+    // hold a few screens' worth.
+    const size_t budget = kCardCopyScreens * static_cast<size_t>(std::max(viewW_, 1)) * std::max(viewH_, 1) * 4;
+    if (!Steady(key) || copyBytes_ + bytes > budget) return nullptr;
+    // Each copy makes llvmpipe draw what was queued before it: a few a frame, so that a
+    // scene's tenth frame does not make them all (the others wait for the next frames).
+    const size_t pixels = static_cast<size_t>(w) * h;
+    if (cardCopiesNow_ > 0 &&
+        (cardCopiesNow_ >= kCardCopiesAFrame ||
+         cardCopyPixelsNow_ + pixels > static_cast<size_t>(viewW_) * viewH_ / 2))
+      return nullptr;
+    ++cardCopiesNow_;
+    cardCopyPixelsNow_ += pixels;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return nullptr;
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);  // only ever drawn 1:1
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+      SDL_DestroyTexture(made);
+      return nullptr;
+    }
+    // The raster scaled as the frame would scale it, its alpha kept as it is.
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, from, &src, nullptr);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    it = scaled_.emplace(key, Scaled{made, frame_, kCardCopyKeep, 0, nullptr, bytes}).first;
+    copyBytes_ += bytes;
+  }
+  it->second.lastFrame = frame_;
+  *dst = {x0, y0, static_cast<float>(w), static_cast<float>(h)};
+  return it->second.texture;
+}
+
+size_t DrawListRenderer::cardCopies() const {
+  return static_cast<size_t>(
+      std::count_if(scaled_.begin(), scaled_.end(), [](const auto& kv) { return kv.first.compare(0, 2, "G|") == 0; }));
+}
+
 SDL_Texture* DrawListRenderer::TextureOf(Scaled& copy) {
   if (!copy.texture && copy.surface) copy.texture = SDL_CreateTextureFromSurface(renderer_, copy.surface);
   return copy.texture;
@@ -170,6 +224,13 @@ bool DrawListRenderer::Changing(const std::string& image, const std::string& key
     m.frame = frame_;
   }
   return m.before && !again;
+}
+
+bool DrawListRenderer::Steady(const std::string& key) {
+  Run& r = runs_[key];
+  r.frames = r.lastFrame != 0 && r.lastFrame + 1 == frame_ ? r.frames + 1 : 1;
+  r.lastFrame = frame_;
+  return r.frames >= kSteadyFrames;
 }
 
 bool DrawListRenderer::SamePartAsBefore(const std::string& key) {
@@ -590,8 +651,12 @@ void DrawListRenderer::DrawQuad(const DrawCommand& c, SDL_Texture* tex, const Dr
     }
     tex = texture();
     if (!tex) return;
-    // On the graphics card too an opaque picture is copied, not blended (no reading
-    // of what is under it: a background, a photo).
+    if (image)
+      if (SDL_Texture* copy = CardCopy(c, *image, tex, src, &dst)) {
+        tex = copy;
+        src = {0, 0, static_cast<int>(dst.w), static_cast<int>(dst.h)};
+      }
+    // Opaque pictures are copied, not blended: the card need not read what lies under them.
     const bool copies = image && image->opaque && col.a == 255;
     if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
@@ -804,6 +869,8 @@ void DrawListRenderer::ForgetCopiesOfMemoryImages() {
 
 void DrawListRenderer::Draw(const DrawList& list) {
   ++frame_;
+  cardCopiesNow_ = 0;
+  cardCopyPixelsNow_ = 0;
   ForgetCopiesOfMemoryImages();
   viewW_ = list.width;
   viewH_ = list.height;
@@ -875,6 +942,10 @@ void DrawListRenderer::EndFrame() {
   }
   for (auto it = keyMisses_.begin(); it != keyMisses_.end();) {
     if (frame_ - it->second > 1) it = keyMisses_.erase(it);
+    else ++it;
+  }
+  for (auto it = runs_.begin(); it != runs_.end();) {
+    if (frame_ - it->second.lastFrame > 1) it = runs_.erase(it);
     else ++it;
   }
   for (auto it = halves_.begin(); it != halves_.end();) {

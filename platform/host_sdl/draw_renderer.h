@@ -60,6 +60,8 @@ class DrawListRenderer {
   void SetCanvas(SDL_Surface* canvas) { canvas_ = canvas; }
 
   ImageCache& images() { return images_; }
+  // The card's copies at drawn size kept now (CardCopy).
+  size_t cardCopies() const;
   SDL_Renderer* sdl() const { return renderer_; }
 
  private:
@@ -82,6 +84,14 @@ class DrawListRenderer {
   Scaled* ScaledCopy(const std::string& image, const std::string& key, const ImageCache::Entry& raster,
                      const CopySpec& spec);
   SDL_Texture* TextureOf(Scaled& copy);
+  // Drawing on the graphics card: a picture drawn upright at a size of its own, and
+  // not changing size, gets a copy at exactly that size, made once by the card and
+  // copied 1:1 (nearest, whole pixels) from then on; llvmpipe samples a scaled
+  // picture bilinearly at a third more cost, frame after frame. Null when the picture
+  // is drawn as it is (at its own size, changing, or the copies over their budget); else *dst is
+  // the whole-pixel box the copy fills.
+  SDL_Texture* CardCopy(const DrawCommand& c, const ImageCache::Entry& raster, SDL_Texture* from, const SDL_Rect& src,
+                        SDL_FRect* dst);
   // The surface being drawn into when its pixels may be written directly (SDL's
   // queued drawing done first), else null.
   SDL_Surface* Canvas();
@@ -137,6 +147,24 @@ class DrawListRenderer {
   static constexpr uint64_t kCopyKeep = 240;
   static constexpr size_t kCopyBudget = size_t(128) << 20;
   size_t copyBytes_ = 0;
+  // The card makes a copy in one draw of the picture, so its copies go as soon as
+  // they are not drawn (memory), and all of them together hold a few screens at most.
+  static constexpr uint64_t kCardCopyKeep = 2;
+  static constexpr size_t kCardCopyScreens = 3;
+  // Whether the copy `key` has been asked for on kSteadyFrames frames running (and
+  // notes this one): a pulsing button rounds to the same whole pixels for a frame or
+  // two at a time, and would get a copy every other frame.
+  bool Steady(const std::string& key);
+  struct Run {
+    uint64_t lastFrame = 0;
+    int frames = 0;
+  };
+  std::map<std::string, Run> runs_;
+  static constexpr int kSteadyFrames = 10;
+  // Copies made in the frame being drawn: a few, half a screen of pixels at most (but one).
+  int cardCopiesNow_ = 0;
+  size_t cardCopyPixelsNow_ = 0;
+  static constexpr int kCardCopiesAFrame = 3;
   struct TurnCount {
     uint64_t made = 0, hits = 0;  // copies at angle steps made, and drawn again
   };

@@ -3,6 +3,7 @@
 // then the "Ads" layer.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/mask_paint/mask_paint.h"
@@ -34,19 +35,17 @@ struct Projector {
   }
 };
 
-float ScaleX(const SceneObject& o) {
-  Mat4 m = o.localToWorld();
+// Each takes the object's world matrix, worked out once for each object (it walks up the parents).
+float ScaleX(const Mat4& m) {
   return std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2]);
 }
-float ScaleY(const SceneObject& o) {
-  Mat4 m = o.localToWorld();
+float ScaleY(const Mat4& m) {
   return std::sqrt(m.m[3] * m.m[3] + m.m[4] * m.m[4] + m.m[5] * m.m[5]);
 }
 
 // A rectangle of the object's local space [x0, x1] x [y0, y1] with texture range.
-DrawCommand Quad(const Projector& pj, const SceneObject& o, float x0, float y0, float x1, float y1, float u0,
-                 float v0, float u1, float v1) {
-  Mat4 m = o.localToWorld();
+DrawCommand Quad(const Projector& pj, const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0,
+                 float u1, float v1) {
   DrawCommand c;
   c.v[0] = pj.Vertex(m.TransformPoint({x0, y0, 0}), u0, v1);
   c.v[1] = pj.Vertex(m.TransformPoint({x1, y0, 0}), u1, v1);
@@ -85,42 +84,47 @@ void Engine::BuildDrawList(DrawList& out) const {
 
   world.Walk([&](SceneObject* o) {
     if (!o->activeSelf()) return false;
+    std::optional<Mat4> matrix;
+    auto world = [&]() -> const Mat4& {
+      if (!matrix) matrix = o->localToWorld();
+      return *matrix;
+    };
     for (auto& comp : o->components()) {
       Component* raw = comp.get();
       if (auto* s = dynamic_cast<SpriteView*>(raw)) {
         if (!s->enabled || !s->sprite.valid()) continue;
         float u0 = s->flipX ? 1.f : 0.f, u1 = 1.f - u0, v0 = s->flipY ? 1.f : 0.f, v1 = 1.f - v0;
-        DrawCommand c = Quad(pj, *o, -s->size.x / 2, -s->size.y / 2, s->size.x / 2, s->size.y / 2, u0, v0, u1, v1);
+        DrawCommand c = Quad(pj, world(), -s->size.x / 2, -s->size.y / 2, s->size.x / 2, s->size.y / 2, u0, v0, u1, v1);
         c.kind = DrawCommand::Image;
         c.image = s->sprite.image;
         c.color = Clamped(ButtonLook(*o, s->color));
-        c.pixelWidth = s->size.x * ScaleX(*o) * pj.ppu;
-        c.pixelHeight = s->size.y * ScaleY(*o) * pj.ppu;
+        c.pixelWidth = s->size.x * ScaleX(world()) * pj.ppu;
+        c.pixelHeight = s->size.y * ScaleY(world()) * pj.ppu;
         push(s->sortingLayerName, s->sortingOrder, std::move(c));
       } else if (auto* f = dynamic_cast<FillImage*>(raw)) {
         if (!f->enabled) continue;
         float w = f->size.x, h = f->size.y, a = f->fillAmount();
         if (a <= 0) continue;
         DrawCommand c = f->fillMethod == FillMethod::Horizontal
-                            ? Quad(pj, *o, -w / 2, -h / 2, -w / 2 + w * a, h / 2, 0, 0, a, 1)
-                            : Quad(pj, *o, -w / 2, -h / 2, w / 2, -h / 2 + h * a, 0, 1 - a, 1, 1);
+                            ? Quad(pj, world(), -w / 2, -h / 2, -w / 2 + w * a, h / 2, 0, 0, a, 1)
+                            : Quad(pj, world(), -w / 2, -h / 2, w / 2, -h / 2 + h * a, 0, 1 - a, 1, 1);
         c.kind = f->sprite.valid() ? DrawCommand::Image : DrawCommand::Solid;
         c.image = f->sprite.image;
         c.color = Clamped(ButtonLook(*o, f->color));
-        c.pixelWidth = w * ScaleX(*o) * pj.ppu;
-        c.pixelHeight = h * ScaleY(*o) * pj.ppu;
+        c.pixelWidth = w * ScaleX(world()) * pj.ppu;
+        c.pixelHeight = h * ScaleY(world()) * pj.ppu;
         push(f->sortingLayerName, f->sortingOrder, std::move(c));
       } else if (auto* t = dynamic_cast<UIText*>(raw)) {
         if (!t->enabled || t->text.empty()) continue;
-        DrawCommand c = Quad(pj, *o, -t->box.x / 2, -t->box.y / 2, t->box.x / 2, t->box.y / 2, 0, 0, 1, 1);
+        DrawCommand c = Quad(pj, world(), -t->box.x / 2, -t->box.y / 2, t->box.x / 2, t->box.y / 2, 0, 0, 1, 1);
         c.kind = DrawCommand::Text;
         c.text = t->text;
-        c.fontPixels = t->fontSize * ScaleY(*o) * pj.ppu;
+        c.fontPixels = t->fontSize * ScaleY(world()) * pj.ppu;
         c.align = t->align;
         c.bold = t->bold;
         c.color = Clamped(t->color);
-        c.pixelWidth = t->box.x * ScaleX(*o) * pj.ppu;
-        c.pixelHeight = t->box.y * ScaleY(*o) * pj.ppu;
+        c.pixelWidth = t->box.x * ScaleX(world()) * pj.ppu;
+        c.pixelHeight = t->box.y * ScaleY(world()) * pj.ppu;
         push(t->sortingLayerName, t->sortingOrder, std::move(c));
       } else if (auto* l = dynamic_cast<LineDrawer*>(raw)) {
         for (size_t i = 0; i + 1 < l->points.size(); ++i) {
@@ -158,7 +162,7 @@ void Engine::BuildDrawList(DrawList& out) const {
         }
       } else if (auto* m = dynamic_cast<MaskPainting*>(raw)) {
         if (!m->covered.valid() || m->mask().empty()) continue;
-        DrawCommand c = Quad(pj, *o, -m->size.x / 2, -m->size.y / 2, m->size.x / 2, m->size.y / 2, 0, 0, 1, 1);
+        DrawCommand c = Quad(pj, world(), -m->size.x / 2, -m->size.y / 2, m->size.x / 2, m->size.y / 2, 0, 0, 1, 1);
         c.kind = DrawCommand::Masked;
         c.image = m->covered.image;
         c.color = {1, 1, 1, 1};
@@ -167,8 +171,8 @@ void Engine::BuildDrawList(DrawList& out) const {
         c.maskHeight = MaskPainting::kMaskH;
         c.maskVersion = m->version();
         c.maskKey = m;
-        c.pixelWidth = m->size.x * ScaleX(*o) * pj.ppu;
-        c.pixelHeight = m->size.y * ScaleY(*o) * pj.ppu;
+        c.pixelWidth = m->size.x * ScaleX(world()) * pj.ppu;
+        c.pixelHeight = m->size.y * ScaleY(world()) * pj.ppu;
         push(m->sortingLayerName, m->sortingOrder, std::move(c));
       }
     }
