@@ -464,6 +464,32 @@ TEST_F(ImageCacheTest, APictureASceneShowsOnlyLaterIsPreparedWithItTooAtItsFirst
   EXPECT_FALSE(cache.PrepareScene("Map"));
 }
 
+TEST_F(ImageCacheTest, ThePicturesKeptFollowTheScreensSizeAndNeverLoseWhatTheFrameDraws) {
+  // Four pictures of 16 MiB: more than a tiny window's budget, well within a large one's.
+  for (int i = 0; i < 4; ++i) Write("big" + std::to_string(i) + ".svg", kRedDot);
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  const size_t picture = size_t(2048) * 2048 * 4;
+  auto frame = [&](std::initializer_list<int> drawn) {
+    for (int i : drawn) ASSERT_NE(cache.Lookup("big" + std::to_string(i) + ".svg", 2048, 2048), nullptr);
+    cache.EndFrame();
+  };
+  cache.SetScreenSize(40, 30);
+  ASSERT_LT(cache.budgetBytes(), 4 * picture);
+  frame({0, 1, 2, 3});
+  EXPECT_EQ(cache.textureBytes(), 4 * picture);  // over the budget, yet all drawn by this frame
+  frame({3});
+  EXPECT_EQ(cache.textureBytes(), 2 * picture);  // the two used longest ago went
+  frame({3, 2});
+  EXPECT_EQ(cache.textureBytes(), 2 * picture);  // nothing made again
+  cache.SetScreenSize(1920, 1280);
+  ASSERT_GT(cache.budgetBytes(), 4 * picture);
+  frame({0, 1, 2, 3});
+  frame({3});
+  EXPECT_EQ(cache.textureBytes(), 4 * picture);
+  cache.SetScreenSize(40, 30);  // the window made small again: the budget shrinks at once
+  EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
+}
+
 TEST_F(ImageCacheTest, APictureFromMemoryKeepsEveryPixelAndSaysWhetherItIsOpaque) {
   // Tall enough to be converted in bands on several threads.
   const int w = 37, h = 600;
