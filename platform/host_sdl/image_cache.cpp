@@ -705,6 +705,14 @@ void ImageCache::PrepareAhead(const std::vector<Wish>& wishes, const std::vector
       if (raster) fromEntry[raster].push_back(c);
       else withJob[c.image].push_back(c);
     }
+  // Room is made for what comes first: the pictures kept and those on their way
+  // together stay within the budget while one scene closes and the next is made.
+  size_t coming = 0;
+  for (auto& wish : wishes) {
+    Plan plan = PlanFor(wish.image, wish.w, wish.h);
+    if (!plan.hit && !failed_.count(wish.image)) coming += static_cast<size_t>(plan.w) * plan.h * 4;
+  }
+  if (bytes_ + coming > budget_) Evict(budget_ > coming ? budget_ - coming : 0);
   for (auto& wish : wishes) {
     Plan plan = PlanFor(wish.image, wish.w, wish.h);
     if (plan.hit || failed_.count(wish.image)) continue;
@@ -980,7 +988,8 @@ void ImageCache::EndFrame() {
     WriteNote(noting_);
     noting_.clear();
   }
-  if (bytes_ > budget_) Evict();
+  if (bytes_ > budget_) Evict(budget_ / 4 * 3);
+  usedBeforeLast_ = usedBefore_;
   usedBefore_ = frame_;
 }
 
@@ -988,7 +997,7 @@ void ImageCache::SetScreenSize(int w, int h) {
   screenW_ = w, screenH_ = h;
   const size_t screen = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
   budget_ = std::max(kFloorBytes, kScreensOfPictures * screen);
-  if (bytes_ > budget_) Evict();
+  if (bytes_ > budget_) Evict(budget_ / 4 * 3);
 }
 
 void ImageCache::WriteNote(const std::string& scene) {
@@ -1013,18 +1022,18 @@ void ImageCache::WriteNote(const std::string& scene) {
   Enqueue(job, false);
 }
 
-void ImageCache::Evict() {
-  // Least recently used first, down to three quarters of the budget; what this frame
-  // drew stays (else the next frame would make it again), and so does a picture from
+void ImageCache::Evict(size_t target) {
+  // Least recently used first, down to `target`; what this frame or the last drew
+  // stays (else the next frame would make it again), and so does a picture from
   // memory (nothing could make it again).
   std::vector<std::pair<uint64_t, std::pair<std::string, const void*>>> all;
   auto id = [](const Entry& e) -> const void* { return e.surface ? static_cast<const void*>(e.surface) : e.texture; };
   for (auto& [name, list] : entries_)
     for (auto& e : list)
-      if (e.lastUse <= usedBefore_ && !e.fromMemory) all.push_back({e.lastUse, {name, id(e)}});
+      if (e.lastUse <= usedBeforeLast_ && !e.fromMemory) all.push_back({e.lastUse, {name, id(e)}});
   std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [use, key] : all) {
-    if (bytes_ <= budget_ / 4 * 3) break;
+    if (bytes_ <= target) break;
     auto& list = entries_[key.first];
     for (auto it = list.begin(); it != list.end(); ++it)
       if (id(*it) == key.second) {

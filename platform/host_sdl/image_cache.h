@@ -188,7 +188,7 @@ class ImageCache {
   std::filesystem::path SceneFile(const std::string& scene) const;
   const std::string* FileBytes(const std::string& image);
   static bool IsVector(const std::string& image);
-  void Evict();
+  void Evict(size_t target);  // down to `target` bytes, as far as may be
 
   SDL_Renderer* renderer_;
   std::filesystem::path root_;
@@ -203,7 +203,8 @@ class ImageCache {
   uint64_t memoryVersion_ = 0;
   void DropMemoryImage(const std::string& name);
   size_t budget_ = kFloorBytes;
-  uint64_t usedBefore_ = 0;  // the use counter at the last EndFrame: later uses are this frame's
+  uint64_t usedBefore_ = 0;      // the use counter at the last EndFrame: later uses are this frame's
+  uint64_t usedBeforeLast_ = 0;  // and at the one before: uses since are the last frame's or this one's
 
   // SDL shares one record per pixel format between all surfaces, counted behind a
   // lock the thread checker cannot see; held here for the formats the workers use,

@@ -478,6 +478,8 @@ TEST_F(ImageCacheTest, ThePicturesKeptFollowTheScreensSizeAndNeverLoseWhatTheFra
   frame({0, 1, 2, 3});
   EXPECT_EQ(cache.textureBytes(), 4 * picture);  // over the budget, yet all drawn by this frame
   frame({3});
+  EXPECT_EQ(cache.textureBytes(), 4 * picture);  // nor the last one's: the next frame may draw them
+  frame({3});
   EXPECT_EQ(cache.textureBytes(), 2 * picture);  // the two used longest ago went
   frame({3, 2});
   EXPECT_EQ(cache.textureBytes(), 2 * picture);  // nothing made again
@@ -485,8 +487,27 @@ TEST_F(ImageCacheTest, ThePicturesKeptFollowTheScreensSizeAndNeverLoseWhatTheFra
   ASSERT_GT(cache.budgetBytes(), 4 * picture);
   frame({0, 1, 2, 3});
   frame({3});
+  frame({3});
   EXPECT_EQ(cache.textureBytes(), 4 * picture);
+  frame({3});
+  frame({3});
   cache.SetScreenSize(40, 30);  // the window made small again: the budget shrinks at once
+  EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
+}
+
+TEST_F(ImageCacheTest, PicturesPreparedAheadFindRoomMadeBeforeTheyCome) {
+  for (int i = 0; i < 4; ++i) Write("big" + std::to_string(i) + ".svg", kRedDot);
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.SetScreenSize(40, 30);
+  const size_t picture = size_t(2048) * 2048 * 4;
+  ASSERT_GE(cache.budgetBytes(), 2 * picture);
+  ASSERT_LT(cache.budgetBytes(), 4 * picture);
+  for (int i : {0, 1}) ASSERT_NE(cache.Lookup("big" + std::to_string(i) + ".svg", 2048, 2048), nullptr);
+  for (int i = 0; i < 3; ++i) cache.EndFrame();  // the scene closing: drawn no more
+  ASSERT_EQ(cache.textureBytes(), 2 * picture);
+  cache.PrepareAhead({{"big2.svg", 2048, 2048}, {"big3.svg", 2048, 2048}});
+  EXPECT_LE(cache.textureBytes() + 2 * picture, cache.budgetBytes());
+  cache.FinishPrepared();
   EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
 }
 
