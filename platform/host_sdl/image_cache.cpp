@@ -994,6 +994,7 @@ void ImageCache::EndFrame() {
 }
 
 void ImageCache::SetScreenSize(int w, int h) {
+  if (w == screenW_ && h == screenH_) return;  // (asked every frame)
   screenW_ = w, screenH_ = h;
   const size_t screen = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
   budget_ = std::max(kFloorBytes, kScreensOfPictures * screen);
