@@ -691,6 +691,16 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
 
 void ImageCache::PrepareAhead(const std::vector<Wish>& wishes, const std::vector<CopyWish>& copies) {
   if (!prepareAhead) return;
+  // Room is made for what comes first (before any entry is looked at below): the
+  // pictures kept and those on their way together stay within the budget while one
+  // scene closes and the next is made.
+  size_t coming = 0;
+  for (auto& wish : wishes) {
+    Plan plan = PlanFor(wish.image, wish.w, wish.h);
+    if (plan.hit) plan.hit->lastUse = ++frame_;  // wanted again: kept
+    else if (!failed_.count(wish.image)) coming += static_cast<size_t>(plan.w) * plan.h * 4;
+  }
+  if (bytes_ + coming > budget_) Evict(budget_ > coming ? budget_ - coming : 0);
   // Copies are made from their raster when it is here already (held while they
   // are made), else next to it by the job that makes it.
   std::map<std::string, std::vector<CopyWish>> withJob;  // by image
@@ -705,14 +715,6 @@ void ImageCache::PrepareAhead(const std::vector<Wish>& wishes, const std::vector
       if (raster) fromEntry[raster].push_back(c);
       else withJob[c.image].push_back(c);
     }
-  // Room is made for what comes first: the pictures kept and those on their way
-  // together stay within the budget while one scene closes and the next is made.
-  size_t coming = 0;
-  for (auto& wish : wishes) {
-    Plan plan = PlanFor(wish.image, wish.w, wish.h);
-    if (!plan.hit && !failed_.count(wish.image)) coming += static_cast<size_t>(plan.w) * plan.h * 4;
-  }
-  if (bytes_ + coming > budget_) Evict(budget_ > coming ? budget_ - coming : 0);
   for (auto& wish : wishes) {
     Plan plan = PlanFor(wish.image, wish.w, wish.h);
     if (plan.hit || failed_.count(wish.image)) continue;

@@ -511,6 +511,23 @@ TEST_F(ImageCacheTest, PicturesPreparedAheadFindRoomMadeBeforeTheyCome) {
   EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
 }
 
+TEST_F(ImageCacheTest, ACopyWishedOfAPictureThatMakesRoomIsNotMadeFromItsFreedPixels) {
+  // Software drawing: copies are made from the kept pixels of their raster. The
+  // raster the copy names is the oldest picture, the one room is made by dropping
+  // (the sanitizers' run reads freed pixels if the copy is set up before the room).
+  for (int i = 0; i < 4; ++i) Write("big" + std::to_string(i) + ".svg", kRedDot);
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.keepSurfaces = true;
+  cache.SetScreenSize(40, 30);
+  for (int i : {0, 1}) ASSERT_NE(cache.Lookup("big" + std::to_string(i) + ".svg", 2048, 2048), nullptr);
+  for (int i = 0; i < 3; ++i) cache.EndFrame();
+  const CopySpec spec{{0, 0, 2048, 2048}, 300, 300, 0, {255, 255, 255, 255}};
+  cache.PrepareAhead({{"big2.svg", 2048, 2048}, {"big3.svg", 2048, 2048}}, {{"big0.svg", 2048, 2048, spec}});
+  cache.FinishPrepared();
+  EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
+  EXPECT_EQ(cache.TakeCopy(CopyKey("big0.svg", 2048, spec)), nullptr);  // its raster went first
+}
+
 TEST_F(ImageCacheTest, APictureFromMemoryKeepsEveryPixelAndSaysWhetherItIsOpaque) {
   // Tall enough to be converted in bands on several threads.
   const int w = 37, h = 600;
