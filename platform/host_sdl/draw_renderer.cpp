@@ -393,7 +393,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
     const size_t bytes = static_cast<size_t>(box.w) * box.h * 4;  // twice: the texture and its pixels
     // One a frame (a sprite that also changes shape must not make one every frame),
     // and only while they come back: one that spins round and round is drawn directly.
-    if (box.w > 0 && box.h > 0 && turnedBytes_ + 2 * bytes <= kTurnedBudget && madeTurned_ != frame_ &&
+    if (box.w > 0 && box.h > 0 && turnedBytes_ + 2 * bytes <= turnedBudget_ && madeTurned_ != frame_ &&
         count.made <= 2 * count.hits + 16) {
       madeTurned_ = frame_;
       ++count.made;
@@ -406,7 +406,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
           SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
           scaled_[qkey] = {t, frame_, kTurnedKeep, 2 * bytes, s, 0};
           *pixels = s;
-          turnedBytes_ += bytes;
+          turnedBytes_ += 2 * bytes;
           *at = box;
           return t;
         }
@@ -920,10 +920,17 @@ void DrawListRenderer::Draw(const DrawList& list) {
   }
 }
 
+void DrawListRenderer::SetScreenSize(int w, int h) {
+  images_.SetScreenSize(w, h);
+  const size_t screen = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
+  copyBudget_ = std::max(kCopyFloor, kCopyScreens * screen);
+  turnedBudget_ = std::max(kTurnedFloor, kTurnedScreens * screen);
+}
+
 void DrawListRenderer::EndFrame() {
   images_.EndFrame();
   text_.EndFrame();
-  const bool copiesOver = copyBytes_ > kCopyBudget;  // then unused copies go at once
+  const bool copiesOver = copyBytes_ > copyBudget_;  // then unused copies go at once
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     const uint64_t keep = it->second.copyBytes && copiesOver ? 1 : it->second.keep;
     if (frame_ - it->second.lastFrame > keep) {

@@ -59,6 +59,13 @@ class DrawListRenderer {
   // alpha and sprites that change every frame are then blended into it directly.
   void SetCanvas(SDL_Surface* canvas) { canvas_ = canvas; }
 
+  // The size of the view drawn (a window's, when it changes): the pictures and
+  // copies kept are budgeted in screens' worth of its pixels.
+  void SetScreenSize(int w, int h);
+  size_t copyBudget() const { return copyBudget_; }
+  size_t turnedBudget() const { return turnedBudget_; }
+  size_t turnedBytes() const { return turnedBytes_; }  // turned copies kept, their textures counted
+
   ImageCache& images() { return images_; }
   // The card's copies at drawn size kept now (CardCopy).
   size_t cardCopies() const;
@@ -134,18 +141,22 @@ class DrawListRenderer {
     SDL_Texture* texture;  // null until SDL draws it (a copy blended by us never is)
     uint64_t lastFrame;
     uint64_t keep = 1;  // frames kept unused
-    size_t bytes = 0;   // counted against kTurnedBudget
+    size_t bytes = 0;   // counted against turnedBudget_
     SDL_Surface* surface = nullptr;  // the same pixels, to blend onto the canvas
-    size_t copyBytes = 0;  // counted against kCopyBudget
+    size_t copyBytes = 0;  // counted against copyBudget_
   };
   // Copies of turning sprites at angle steps: kept for a few seconds unused, within a budget.
   static constexpr uint64_t kTurnedKeep = 300;
-  static constexpr size_t kTurnedBudget = size_t(96) << 20;
+  static constexpr size_t kTurnedScreens = 3;
+  static constexpr size_t kTurnedFloor = size_t(12) << 20;
+  size_t turnedBudget_ = kTurnedFloor;
   size_t turnedBytes_ = 0;
   // Copies at a sprite's drawn size stay a few seconds unused (a scene hidden under
   // the photo or a white-out shows again with them), while they fit a budget.
   static constexpr uint64_t kCopyKeep = 240;
-  static constexpr size_t kCopyBudget = size_t(128) << 20;
+  static constexpr size_t kCopyScreens = 4;
+  static constexpr size_t kCopyFloor = size_t(16) << 20;
+  size_t copyBudget_ = kCopyFloor;
   size_t copyBytes_ = 0;
   // The card makes a copy in one draw of the picture, so its copies go as soon as
   // they are not drawn (memory), and all of them together hold a few screens at most.

@@ -294,7 +294,9 @@ void ImageCache::SetMemoryTexture(const std::string& name, SDL_Texture* texture,
   if (!texture || w <= 0 || h <= 0) return;
   DropMemoryImage(name);
   const size_t bytes = static_cast<size_t>(w) * h * 4;
-  entries_[name].push_back(Entry{texture, w, h, bytes, frame_, nullptr, true});
+  Entry e{texture, w, h, bytes, frame_, nullptr, true};
+  e.fromMemory = true;
+  entries_[name].push_back(e);
   bytes_ += bytes;
   failed_.erase(name);
   files_[name] = std::string();  // known, and not a vector image
@@ -334,6 +336,7 @@ void ImageCache::SetMemoryImage(const std::string& name, const std::vector<uint8
   m.colour = *static_cast<const uint32_t*>(s->pixels);
   failed_.erase(name);
   files_[name] = std::string();  // known, and not a vector image
+  m.fromMemory = true;
   Place(name, m);
 }
 
@@ -688,6 +691,16 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
 
 void ImageCache::PrepareAhead(const std::vector<Wish>& wishes, const std::vector<CopyWish>& copies) {
   if (!prepareAhead) return;
+  // Room is made for what comes first (before any entry is looked at below): the
+  // pictures kept and those on their way together stay within the budget while one
+  // scene closes and the next is made.
+  size_t coming = 0;
+  for (auto& wish : wishes) {
+    Plan plan = PlanFor(wish.image, wish.w, wish.h);
+    if (plan.hit) plan.hit->lastUse = ++frame_;  // wanted again: kept
+    else if (!failed_.count(wish.image)) coming += static_cast<size_t>(plan.w) * plan.h * 4;
+  }
+  if (bytes_ + coming > budget_) Evict(budget_ > coming ? budget_ - coming : 0);
   // Copies are made from their raster when it is here already (held while they
   // are made), else next to it by the job that makes it.
   std::map<std::string, std::vector<CopyWish>> withJob;  // by image
@@ -929,7 +942,7 @@ const ImageCache::Entry* ImageCache::Place(const std::string& image, const Made&
   // Kept pixels are the picture; the texture comes when something asks for it.
   SDL_Texture* t = keepSurfaces ? nullptr : MakeTexture(renderer_, s);
   Entry e{t, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4, frame_, keepSurfaces ? s : nullptr, m.opaque,
-          m.uniform, m.colour};
+          m.uniform, m.colour, m.fromMemory};
   if (!keepSurfaces) SDL_FreeSurface(s);
   if (!t && !keepSurfaces) {
     LogError("assets/sprites/" + image + ": cannot make a texture: " + SDL_GetError());
@@ -977,7 +990,17 @@ void ImageCache::EndFrame() {
     WriteNote(noting_);
     noting_.clear();
   }
-  if (bytes_ > kBudgetBytes) Evict();
+  if (bytes_ > budget_) Evict(budget_ / 4 * 3);
+  usedBeforeLast_ = usedBefore_;
+  usedBefore_ = frame_;
+}
+
+void ImageCache::SetScreenSize(int w, int h) {
+  if (w == screenW_ && h == screenH_) return;  // (asked every frame)
+  screenW_ = w, screenH_ = h;
+  const size_t screen = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
+  budget_ = std::max(kFloorBytes, kScreensOfPictures * screen);
+  if (bytes_ > budget_) Evict(budget_ / 4 * 3);
 }
 
 void ImageCache::WriteNote(const std::string& scene) {
@@ -1002,15 +1025,18 @@ void ImageCache::WriteNote(const std::string& scene) {
   Enqueue(job, false);
 }
 
-void ImageCache::Evict() {
-  // Least recently used first, down to three quarters of the budget.
+void ImageCache::Evict(size_t target) {
+  // Least recently used first, down to `target`; what this frame or the last drew
+  // stays (else the next frame would make it again), and so does a picture from
+  // memory (nothing could make it again).
   std::vector<std::pair<uint64_t, std::pair<std::string, const void*>>> all;
   auto id = [](const Entry& e) -> const void* { return e.surface ? static_cast<const void*>(e.surface) : e.texture; };
   for (auto& [name, list] : entries_)
-    for (auto& e : list) all.push_back({e.lastUse, {name, id(e)}});
+    for (auto& e : list)
+      if (e.lastUse <= usedBeforeLast_ && !e.fromMemory) all.push_back({e.lastUse, {name, id(e)}});
   std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [use, key] : all) {
-    if (bytes_ <= kBudgetBytes / 4 * 3) break;
+    if (bytes_ <= target) break;
     auto& list = entries_[key.first];
     for (auto it = list.begin(); it != list.end(); ++it)
       if (id(*it) == key.second) {

@@ -45,6 +45,7 @@ class ImageCache {
     bool opaque;           // every pixel fully opaque: may be copied without blending
     bool uniform = false;  // every pixel the same colour (ARGB in `colour`): a fill
     uint32_t colour = 0;
+    bool fromMemory = false;  // SetMemoryImage/SetMemoryTexture: cannot be made again, never evicted
   };
   // A texture of `image` (path under sprites/) good for drawing at about w x h
   // pixels; null when the file cannot be read (logged once per image).
@@ -100,7 +101,13 @@ class ImageCache {
   // Prepares ahead the pictures remembered for `scene`; false when none are known
   // (true when nothing is prepared ahead at all).
   bool PrepareScene(const std::string& scene);
-  void SetScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
+  // The pictures kept follow the size of the drawn view: this many screens' worth
+  // of pixels (a scene's pictures at their drawn sizes and the next scene's prepared
+  // ahead fit), never less than kFloorBytes (a tiny window still holds a scene).
+  static constexpr size_t kScreensOfPictures = 12;
+  static constexpr size_t kFloorBytes = size_t(48) << 20;
+  void SetScreenSize(int w, int h);
+  size_t budgetBytes() const { return budget_; }
   size_t preparing() const { return inFlight_.size(); }  // pictures prepared ahead, not yet textures
   size_t copiesReady() const { return readyCopies_.size(); }  // copies made ahead, not yet drawn
   bool keepSurfaces = false;
@@ -139,6 +146,7 @@ class ImageCache {
     int w = 0, h = 0;  // the picture's own size (before a one-colour picture shrinks)
     bool opaque = false, uniform = false;
     uint32_t colour = 0;
+    bool fromMemory = false;
   };
   // `rgba` is the decoder's RGBA32 surface, or with `argb` one in the texture's format already.
   static Made Analyse(SDL_Surface* rgba, bool vector, bool oneColour, const std::filesystem::path& disk,
@@ -180,7 +188,7 @@ class ImageCache {
   std::filesystem::path SceneFile(const std::string& scene) const;
   const std::string* FileBytes(const std::string& image);
   static bool IsVector(const std::string& image);
-  void Evict();
+  void Evict(size_t target);  // down to `target` bytes, as far as may be
 
   SDL_Renderer* renderer_;
   std::filesystem::path root_;
@@ -194,7 +202,9 @@ class ImageCache {
   uint64_t frame_ = 0;
   uint64_t memoryVersion_ = 0;
   void DropMemoryImage(const std::string& name);
-  static constexpr size_t kBudgetBytes = size_t(320) << 20;
+  size_t budget_ = kFloorBytes;
+  uint64_t usedBefore_ = 0;      // the use counter at the last EndFrame: later uses are this frame's
+  uint64_t usedBeforeLast_ = 0;  // and at the one before: uses since are the last frame's or this one's
 
   // SDL shares one record per pixel format between all surfaces, counted behind a
   // lock the thread checker cannot see; held here for the formats the workers use,

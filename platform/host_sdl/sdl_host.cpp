@@ -29,6 +29,12 @@ bool SdlHost::Start(const HostConfig& config, const std::filesystem::path& asset
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A software renderer in a window draws into the window's surface, which SDL would
+  // otherwise show through a GL renderer of its own: a second copy of every frame
+  // and, with Mesa, llvmpipe loaded (about 80 MiB at 1920x1280) only to put the
+  // pixels on screen. X11's shared-memory image shows them as well. (The
+  // environment's SDL_FRAMEBUFFER_ACCELERATION still decides when it is set.)
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   // The class the desktop matches against the menu entry's StartupWMClass; SDL
   // reads it from the environment, so a class given there is kept.
   if (!config.windowClass.empty()) {
@@ -106,7 +112,7 @@ void SdlHost::UpdateScreenSize() {
                            {Camera::bandAbove / kViewWorldHeight, Camera::bandBelow / kViewWorldHeight});
   Camera::screenWidth = view_.width;
   Camera::screenHeight = view_.height;
-  if (renderer_) renderer_->images().SetScreenSize(view_.width, view_.height);
+  if (renderer_) renderer_->SetScreenSize(view_.width, view_.height);
 }
 
 Vec2 SdlHost::ToScreen(float wx, float wy) const {

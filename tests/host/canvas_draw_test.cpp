@@ -424,6 +424,30 @@ TEST_F(CanvasDrawTest, ATurningSpriteStaysWhereItIsAndKeepsItsLook) {
   }
 }
 
+TEST_F(CanvasDrawTest, TurnedCopiesGoneUnusedLeaveRoomForNewOnes) {
+  Canvas screen;
+  DrawListRenderer renderer(screen.sdl, dir / "assets");
+  renderer.SetCanvas(screen.surface);
+  auto frames = [&](int n, bool rocking) {
+    for (int i = 0; i < n; ++i) {
+      DrawList list;
+      list.width = kW, list.height = kH;
+      Backdrop(list);
+      if (rocking) list.commands.push_back(Badge(148, 98, 240, 160, 3.f * std::sin(i * 0.35f), {1, 1, 1, 1}));
+      renderer.Draw(list);
+      renderer.EndFrame();
+    }
+  };
+  frames(30, true);
+  ASSERT_GT(renderer.turnedBytes(), 0u);
+  ASSERT_LT(renderer.turnedBytes(), renderer.turnedBudget());
+  frames(400, false);  // kept a few seconds unused, then gone, and counted off as counted on
+  EXPECT_EQ(renderer.turnedBytes(), 0u);
+  frames(30, true);
+  EXPECT_GT(renderer.turnedBytes(), 0u);
+  EXPECT_LT(renderer.turnedBytes(), renderer.turnedBudget());
+}
+
 TEST(HalfSize, EachPixelIsTheMeanOfItsTwoByTwo) {
   // 5 x 3: the last column and row stand for themselves alone.
   SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -464,6 +464,70 @@ TEST_F(ImageCacheTest, APictureASceneShowsOnlyLaterIsPreparedWithItTooAtItsFirst
   EXPECT_FALSE(cache.PrepareScene("Map"));
 }
 
+TEST_F(ImageCacheTest, ThePicturesKeptFollowTheScreensSizeAndNeverLoseWhatTheFrameDraws) {
+  // Four pictures of 16 MiB: more than a tiny window's budget, well within a large one's.
+  for (int i = 0; i < 4; ++i) Write("big" + std::to_string(i) + ".svg", kRedDot);
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  const size_t picture = size_t(2048) * 2048 * 4;
+  auto frame = [&](std::initializer_list<int> drawn) {
+    for (int i : drawn) ASSERT_NE(cache.Lookup("big" + std::to_string(i) + ".svg", 2048, 2048), nullptr);
+    cache.EndFrame();
+  };
+  cache.SetScreenSize(40, 30);
+  ASSERT_LT(cache.budgetBytes(), 4 * picture);
+  frame({0, 1, 2, 3});
+  EXPECT_EQ(cache.textureBytes(), 4 * picture);  // over the budget, yet all drawn by this frame
+  frame({3});
+  EXPECT_EQ(cache.textureBytes(), 4 * picture);  // nor the last one's: the next frame may draw them
+  frame({3});
+  EXPECT_EQ(cache.textureBytes(), 2 * picture);  // the two used longest ago went
+  frame({3, 2});
+  EXPECT_EQ(cache.textureBytes(), 2 * picture);  // nothing made again
+  cache.SetScreenSize(1920, 1280);
+  ASSERT_GT(cache.budgetBytes(), 4 * picture);
+  frame({0, 1, 2, 3});
+  frame({3});
+  frame({3});
+  EXPECT_EQ(cache.textureBytes(), 4 * picture);
+  frame({3});
+  frame({3});
+  cache.SetScreenSize(40, 30);  // the window made small again: the budget shrinks at once
+  EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
+}
+
+TEST_F(ImageCacheTest, PicturesPreparedAheadFindRoomMadeBeforeTheyCome) {
+  for (int i = 0; i < 4; ++i) Write("big" + std::to_string(i) + ".svg", kRedDot);
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.SetScreenSize(40, 30);
+  const size_t picture = size_t(2048) * 2048 * 4;
+  ASSERT_GE(cache.budgetBytes(), 2 * picture);
+  ASSERT_LT(cache.budgetBytes(), 4 * picture);
+  for (int i : {0, 1}) ASSERT_NE(cache.Lookup("big" + std::to_string(i) + ".svg", 2048, 2048), nullptr);
+  for (int i = 0; i < 3; ++i) cache.EndFrame();  // the scene closing: drawn no more
+  ASSERT_EQ(cache.textureBytes(), 2 * picture);
+  cache.PrepareAhead({{"big2.svg", 2048, 2048}, {"big3.svg", 2048, 2048}});
+  EXPECT_LE(cache.textureBytes() + 2 * picture, cache.budgetBytes());
+  cache.FinishPrepared();
+  EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
+}
+
+TEST_F(ImageCacheTest, ACopyWishedOfAPictureThatMakesRoomIsNotMadeFromItsFreedPixels) {
+  // Software drawing: copies are made from the kept pixels of their raster. The
+  // raster the copy names is the oldest picture, the one room is made by dropping
+  // (the sanitizers' run reads freed pixels if the copy is set up before the room).
+  for (int i = 0; i < 4; ++i) Write("big" + std::to_string(i) + ".svg", kRedDot);
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.keepSurfaces = true;
+  cache.SetScreenSize(40, 30);
+  for (int i : {0, 1}) ASSERT_NE(cache.Lookup("big" + std::to_string(i) + ".svg", 2048, 2048), nullptr);
+  for (int i = 0; i < 3; ++i) cache.EndFrame();
+  const CopySpec spec{{0, 0, 2048, 2048}, 300, 300, 0, {255, 255, 255, 255}};
+  cache.PrepareAhead({{"big2.svg", 2048, 2048}, {"big3.svg", 2048, 2048}}, {{"big0.svg", 2048, 2048, spec}});
+  cache.FinishPrepared();
+  EXPECT_LE(cache.textureBytes(), cache.budgetBytes());
+  EXPECT_EQ(cache.TakeCopy(CopyKey("big0.svg", 2048, spec)), nullptr);  // its raster went first
+}
+
 TEST_F(ImageCacheTest, APictureFromMemoryKeepsEveryPixelAndSaysWhetherItIsOpaque) {
   // Tall enough to be converted in bands on several threads.
   const int w = 37, h = 600;
