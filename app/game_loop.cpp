@@ -313,7 +313,14 @@ std::optional<int> GameRun::Start() {
     Say("cannot start scene \"" + scene + "\"");
     status = 1;
   }
-  sdl.renderer().images().FinishPrepared();
+  if (status == 0 && sdl.renderer().images().prepareAhead) {
+    // Before the first frame, only the pictures it shows become textures (making
+    // one costs about a millisecond a megabyte on llvmpipe); the scene's others,
+    // on their way already, come a few a frame from the second frame on.
+    e.BuildDrawList(list);
+    Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
+    sdl.renderer().MakeReady(list);
+  }
 
   e.clock.fixedStep = opt.fixedStep;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);

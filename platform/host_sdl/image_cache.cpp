@@ -971,8 +971,9 @@ void ImageCache::EndFrame() {
   }
   drawnLast_.swap(drawnNow_);
   drawnNow_.clear();
-  // Pictures prepared ahead become textures a few milliseconds' worth a frame.
-  if (!ahead_.empty()) Collect(kUploadMs);
+  // Pictures prepared ahead become textures a few milliseconds' worth a frame,
+  // from the second frame on (the first is the end of the start).
+  if (!ahead_.empty() && endFrames_ > 1) Collect(kUploadMs);
   if (!noting_.empty() && ++notingFrames_ >= kNotedFrames) {
     WriteNote(noting_);
     noting_.clear();

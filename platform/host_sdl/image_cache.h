@@ -90,7 +90,7 @@ class ImageCache {
   // Off when frames are not drawn one after the other (a headless run that only
   // captures a frame or two): nothing is prepared ahead then.
   bool prepareAhead = true;
-  // Waits for every picture prepared ahead and makes it a texture (start-up).
+  // Waits for every picture prepared ahead and makes it a texture at once.
   void FinishPrepared();
   // What a scene draws in its first frames is remembered in the disk cache (for
   // this screen size), so the next time the scene is coming its pictures can be

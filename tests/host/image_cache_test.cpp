@@ -323,6 +323,29 @@ TEST_F(ImageCacheTest, AFrameWaitsForAPictureOnItsWayInsteadOfMakingItAgain) {
   EXPECT_EQ(off.preparing(), 0u);
 }
 
+// The start makes ready only what the first frame draws (a GL texture costs about a
+// millisecond a megabyte on llvmpipe): the rest of what was prepared ahead is
+// collected from the second frame's end on, never at the first's.
+TEST_F(ImageCacheTest, TheFirstFrameEndsWithoutCollectingWhatItDidNotDraw) {
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.PrepareAhead({{"dot.svg", 64, 64}, {"green.svg", 64, 64}});
+  const std::string dot = "dot.svg";
+  cache.Prefetch({{&dot, 64, 64}});  // what the first frame shows
+  const size_t one = cache.textureBytes();
+  EXPECT_EQ(cache.preparing(), 1u);
+  // However long the green block's worker takes, the first frame's end leaves it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  cache.EndFrame();
+  EXPECT_EQ(cache.preparing(), 1u);
+  EXPECT_EQ(cache.textureBytes(), one);
+  for (int frame = 0; frame < 5000 && cache.preparing() > 0; ++frame) {
+    cache.EndFrame();
+    if (cache.preparing() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(cache.preparing(), 0u);
+  EXPECT_EQ(cache.textureBytes(), one * 2);
+}
+
 TEST_F(ImageCacheTest, APictureThatCannotBeMadeAheadIsOneErrorLine) {
   Write("broken.png", "\x89PNG\r\n\x1a\n not a picture at all, only its first bytes");
   ImageCache cache(sdl, dir / "assets" / "sprites");
