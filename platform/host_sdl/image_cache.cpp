@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/host_sdl/background_priority.h"
 #include "platform/files/regular_file.h"
 
 namespace ss::host {
@@ -550,6 +551,7 @@ void ImageCache::Run(Job& j) {
 }
 
 void ImageCache::WorkerLoop() {
+  RunBelowTheFrame();  // a frame that needs its picture does it itself (Wait)
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
