@@ -302,6 +302,8 @@ std::optional<int> GameRun::Start() {
   // Pictures are prepared ahead only when every frame is drawn; the first scene's
   // are read on the worker threads while it loads.
   sdl.renderer().images().prepareAhead = !opt.headless || !opt.frameTimes.empty();
+  // (A run that captures frames has each of them exact.)
+  sdl.renderer().images().standIns = !opt.headless && opt.captures.empty();
   e.PrepareScene(scene);
   if (!e.SceneExists(scene)) {
     Say("no scene \"" + scene + "\" in assets/scenes/scenes.json");
