@@ -322,6 +322,7 @@ std::optional<int> GameRun::Start() {
     e.BuildDrawList(list);
     Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
     sdl.renderer().MakeReady(list);
+    sdl.Rehearse(list);
   }
 
   e.clock.fixedStep = opt.fixedStep;

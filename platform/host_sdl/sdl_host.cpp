@@ -374,6 +374,15 @@ bool SdlHost::Present(const DrawList& list) {
   return true;
 }
 
+void SdlHost::Rehearse(const DrawList& list) {
+  if (!window_ || renderer_->software()) return;
+  const SDL_Rect onePixel{0, 0, 1, 1};
+  SDL_RenderSetClipRect(sdlRenderer_, &onePixel);
+  renderer_->Draw(list);
+  SDL_RenderFlush(sdlRenderer_);
+  SDL_RenderSetClipRect(sdlRenderer_, nullptr);
+}
+
 bool SdlHost::DrawOffscreen(const DrawList& list) {
   lateRead_->Step();
   // As a window does: the same frame as the one drawn last is not drawn again.
