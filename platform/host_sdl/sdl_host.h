@@ -68,7 +68,7 @@ class SdlHost {
   // a frame was shown.
   bool Present(const DrawList& list);
   // Before the first frame (a window on a graphics driver, not SDL's software
-  // renderer): the list's drawing handed to the driver clipped to one pixel, so that
+  // renderer): the list's drawing handed to the driver clipped to a small square, so that
   // what it does the first time it meets each kind of drawing (llvmpipe compiles a
   // shader for each) is done with the start's work, not in the first frame's present.
   void Rehearse(const DrawList& list);
