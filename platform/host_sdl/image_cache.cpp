@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
-#include "platform/host_sdl/background_priority.h"
 #include "platform/files/regular_file.h"
+#include "platform/host_sdl/background_priority.h"
 
 namespace ss::host {
 
