@@ -302,6 +302,8 @@ std::optional<int> GameRun::Start() {
   // Pictures are prepared ahead only when every frame is drawn; the first scene's
   // are read on the worker threads while it loads.
   sdl.renderer().images().prepareAhead = !opt.headless || !opt.frameTimes.empty();
+  // (A run that captures frames has each of them exact.)
+  sdl.renderer().images().standIns = !opt.headless && opt.captures.empty();
   e.PrepareScene(scene);
   if (!e.SceneExists(scene)) {
     Say("no scene \"" + scene + "\" in assets/scenes/scenes.json");
@@ -313,7 +315,15 @@ std::optional<int> GameRun::Start() {
     Say("cannot start scene \"" + scene + "\"");
     status = 1;
   }
-  sdl.renderer().images().FinishPrepared();
+  if (status == 0 && sdl.renderer().images().prepareAhead) {
+    // Before the first frame, only the pictures it shows become textures (making
+    // one costs about a millisecond a megabyte on llvmpipe); the scene's others,
+    // on their way already, come a few a frame from the second frame on.
+    e.BuildDrawList(list);
+    Letterbox(list, sdl.view(), sdl.pixelWidth(), sdl.pixelHeight());
+    sdl.renderer().MakeReady(list);
+    sdl.Rehearse(list);
+  }
 
   e.clock.fixedStep = opt.fixedStep;
   if (opt.autoplay) player = std::make_unique<AutoPlayer>(e);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host_sdl/background_priority.h"
+
 namespace ss::host {
 
 namespace fs = std::filesystem;
@@ -133,7 +135,10 @@ CacheTrimmer::CacheTrimmer(fs::path given, uintmax_t maxBytes) {
     done_.store(true, std::memory_order_release);
   };
   try {
-    thread_ = std::thread(trim);
+    thread_ = std::thread([trim] {
+      RunBelowTheFrame();
+      trim();
+    });
   } catch (const std::system_error&) {
     trim();
   }

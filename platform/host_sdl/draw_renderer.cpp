@@ -867,6 +867,13 @@ void DrawListRenderer::ForgetCopiesOfMemoryImages() {
   }
 }
 
+void DrawListRenderer::MakeReady(const DrawList& list) {
+  wanted_.clear();
+  for (const DrawCommand& c : list.commands)
+    if (c.kind == DrawCommand::Image) wanted_.push_back({&c.image, c.pixelWidth, c.pixelHeight});
+  images_.Prefetch(wanted_);
+}
+
 void DrawListRenderer::Draw(const DrawList& list) {
   ++frame_;
   cardCopiesNow_ = 0;
@@ -874,10 +881,7 @@ void DrawListRenderer::Draw(const DrawList& list) {
   ForgetCopiesOfMemoryImages();
   viewW_ = list.width;
   viewH_ = list.height;
-  wanted_.clear();
-  for (const DrawCommand& c : list.commands)
-    if (c.kind == DrawCommand::Image) wanted_.push_back({&c.image, c.pixelWidth, c.pixelHeight});
-  images_.Prefetch(wanted_);
+  MakeReady(list);
   // What lies under an opaque picture covering the whole screen (the background,
   // a white-out) never shows: drawing starts there, without clearing first.
   size_t first = list.commands.size();

@@ -28,6 +28,10 @@ class DrawListRenderer {
 
   // Draws the list on the renderer's current target (clears it first).
   void Draw(const DrawList& list);
+  // Makes the list's pictures ready to draw now (waiting for those on their way),
+  // and nothing else of what is prepared ahead.
+  void MakeReady(const DrawList& list);
+  bool software() const { return software_; }
   // Draws the list into an off-screen target of the list's size and reads it
   // back as RGBA rows, top to bottom.
   bool RenderToPixels(const DrawList& list, std::vector<uint8_t>* rgba);

@@ -10,6 +10,17 @@ constexpr const char* kFamily = "Comic Neue";
 
 }  // namespace
 
+namespace {
+
+bool SameFile(const std::vector<FontFile>& files, const std::filesystem::path& path) {
+  std::error_code ec;
+  for (const auto& f : files)
+    if (std::filesystem::equivalent(path, f.path, ec)) return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bool bold) {
   namespace fs = std::filesystem;
   const char* name = bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf";
@@ -17,15 +28,18 @@ std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bo
                                       "/usr/share/fonts/opentype/comic-neue"};
   std::vector<FontFile> files;
   std::error_code ec;
-  auto add = [&](FontFile f) {
-    if (f.path.empty() || !fs::is_regular_file(f.path, ec)) return;
-    for (const auto& g : files)
-      if (fs::equivalent(f.path, g.path, ec)) return;
-    files.push_back(std::move(f));
-  };
-  for (auto& d : dirs) add({d / name, kFamily, false});
-  add(MatchFont(kFamily, bold));
+  for (auto& d : dirs) {
+    FontFile f{d / name, kFamily, false};
+    if (fs::is_regular_file(f.path, ec) && !SameFile(files, f.path)) files.push_back(std::move(f));
+  }
   return files;
+}
+
+FontFile SystemFontBeyond(const std::vector<FontFile>& tried, bool bold) {
+  FontFile f = MatchFont(kFamily, bold);
+  std::error_code ec;
+  if (f.path.empty() || !std::filesystem::is_regular_file(f.path, ec) || SameFile(tried, f.path)) return {};
+  return f;
 }
 
 const std::vector<FallbackFamily>& FallbackFamilies() {
@@ -48,7 +62,7 @@ FontFile FindFallbackFile(const std::filesystem::path& assetsRoot, const Fallbac
 
 FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold) {
   auto files = FontCandidates(assetsRoot, bold);
-  return files.empty() ? FontFile{} : files.front();
+  return files.empty() ? SystemFontBeyond(files, bold) : files.front();
 }
 
 }  // namespace ss::host

@@ -21,10 +21,13 @@ struct FontFile {
 // installed anywhere else and, without Comic Neue, names its closest font.
 FontFile FindFontFile(const std::filesystem::path& assetsRoot, bool bold);
 
-// Every place FindFontFile looks, in its order, each file once: the text renderer
+// The folders FindFontFile looks in, in its order, each file once: the text renderer
 // takes the first that opens, so a broken copy beside the assets gives way to the
-// system's.
+// system's. fontconfig is asked only when none opens (SystemFontBeyond): loading its
+// configuration and font list costs milliseconds of every start.
 std::vector<FontFile> FontCandidates(const std::filesystem::path& assetsRoot, bool bold);
+// fontconfig's Comic Neue (or its closest font), unless it is one of `tried`: empty then.
+FontFile SystemFontBeyond(const std::vector<FontFile>& tried, bool bold);
 
 // fontconfig's best scalable match for a family at regular or bold weight; empty where
 // the platform has no fontconfig (font_match/).

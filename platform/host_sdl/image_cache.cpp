@@ -23,6 +23,7 @@
 
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
+#include "platform/host_sdl/background_priority.h"
 
 namespace ss::host {
 
@@ -509,6 +510,19 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
     return plan.hit;
   }
   if (failed_.count(image)) return nullptr;
+  // A picture shown already at another size (a zoom, a book opening) is drawn from
+  // that raster while the new size is made on the workers: rasterising a large SVG
+  // on the frame took tens of milliseconds a size.
+  if (Entry* standIn = StandInWhileMade(image, plan)) {
+    standIn->lastUse = frame_;
+    return standIn;
+  }
+  plan = PlanFor(image, w, h);  // (the new size may have come just now)
+  if (plan.hit) {
+    plan.hit->lastUse = frame_;
+    return plan.hit;
+  }
+  if (failed_.count(image)) return nullptr;
   // On its way already (prepared ahead): waited for, not made twice.
   if (auto job = OnItsWay(image, plan)) {
     Wait(job);
@@ -521,6 +535,32 @@ const ImageCache::Entry* ImageCache::Lookup(const std::string& image, float w, f
   SDL_Surface* rgba = Rasterise(image, plan.w, plan.h);
   if (rgba) StoreKept(diskCache, hash_[image], plan.w, plan.h, rgba);
   return rgba ? Insert(image, rgba) : nullptr;
+}
+
+ImageCache::Entry* ImageCache::StandInWhileMade(const std::string& image, const Plan& plan) {
+  if (!standIns || plan.w <= 0) return nullptr;
+  Entry* standIn = StandIn(image);
+  if (!standIn) return nullptr;
+  auto job = OnItsWay(image, plan);
+  if (!job) {
+    job = Submit(image, plan, true);
+    ahead_.push_back(job);  // collected at a frame's end if no frame takes it first
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!job->done) return standIn;
+  }
+  Finish(job);
+  return nullptr;
+}
+
+ImageCache::Entry* ImageCache::StandIn(const std::string& image) {
+  auto list = entries_.find(image);
+  if (list == entries_.end()) return nullptr;
+  Entry* best = nullptr;
+  for (Entry& e : list->second)
+    if (!e.uniform && (e.texture || e.surface) && (!best || e.w > best->w)) best = &e;
+  return best;
 }
 
 void ImageCache::MakeCopies(Job& j, const SDL_Surface* raster) {
@@ -553,6 +593,7 @@ void ImageCache::Run(Job& j) {
 }
 
 void ImageCache::WorkerLoop() {
+  RunBelowTheFrame();  // a frame that needs its picture does it itself (Wait)
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
@@ -679,7 +720,7 @@ void ImageCache::Prefetch(const std::vector<Want>& wanted) {
   for (auto& want : wanted) {
     NoteWant(*want.image, want.w, want.h);
     Plan plan = PlanFor(*want.image, want.w, want.h);
-    if (plan.hit || failed_.count(*want.image)) continue;
+    if (plan.hit || failed_.count(*want.image) || StandInWhileMade(*want.image, plan)) continue;
     auto job = OnItsWay(*want.image, plan);
     if (job) Hurry(job);
     else job = Submit(*want.image, plan, true);
@@ -984,8 +1025,9 @@ void ImageCache::EndFrame() {
   }
   drawnLast_.swap(drawnNow_);
   drawnNow_.clear();
-  // Pictures prepared ahead become textures a few milliseconds' worth a frame.
-  if (!ahead_.empty()) Collect(kUploadMs);
+  // Pictures prepared ahead become textures a few milliseconds' worth a frame,
+  // from the second frame on (the first is the end of the start).
+  if (!ahead_.empty() && endFrames_ > 1) Collect(kUploadMs);
   if (!noting_.empty() && ++notingFrames_ >= kNotedFrames) {
     WriteNote(noting_);
     noting_.clear();

@@ -91,7 +91,11 @@ class ImageCache {
   // Off when frames are not drawn one after the other (a headless run that only
   // captures a frame or two): nothing is prepared ahead then.
   bool prepareAhead = true;
-  // Waits for every picture prepared ahead and makes it a texture (start-up).
+  // A picture wanted at a size not made yet, shown already at another, is drawn from
+  // the largest raster it has while the new one is made on the workers (a window;
+  // not where every frame must come out the same whatever the threads' pace).
+  bool standIns = false;
+  // Waits for every picture prepared ahead and makes it a texture at once.
   void FinishPrepared();
   // What a scene draws in its first frames is remembered in the disk cache (for
   // this screen size), so the next time the scene is coming its pictures can be
@@ -139,6 +143,11 @@ class ImageCache {
     float need = 0, largest = 0;  // the widths of a raster that serves
   };
   Plan PlanFor(const std::string& image, float w, float h);
+  Entry* StandIn(const std::string& image);  // the largest raster of `image` there is, if any
+  // With standIns: the raster to draw while the plan's size is made (a job for it
+  // started if none is on its way); null when there is none, or the size has come
+  // (it is placed then).
+  Entry* StandInWhileMade(const std::string& image, const Plan& plan);
   // A decoded picture ready to become a texture: ARGB8888 pixels (a tiny one for one
   // colour) and what was seen in them. Made on any thread.
   struct Made {

@@ -362,6 +362,18 @@ bool SdlHost::Present(const DrawList& list) {
   return true;
 }
 
+void SdlHost::Rehearse(const DrawList& list) {
+  if (!window_ || renderer_->software()) return;
+  // One of llvmpipe's tiles (64 x 64 pixels), whole: clipped to a single pixel, a good
+  // part of the first-time work was still left to the first frame (measured, frame 0
+  // 42-44 ms against 27-34 on two cores).
+  const SDL_Rect tile{0, 0, 64, 64};
+  SDL_RenderSetClipRect(sdlRenderer_, &tile);
+  renderer_->Draw(list);
+  SDL_RenderFlush(sdlRenderer_);
+  SDL_RenderSetClipRect(sdlRenderer_, nullptr);
+}
+
 bool SdlHost::DrawOffscreen(const DrawList& list) {
   lateRead_->Step();
   // As a window does: the same frame as the one drawn last is not drawn again.

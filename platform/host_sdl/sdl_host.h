@@ -67,6 +67,11 @@ class SdlHost {
   // one on show is not drawn again (a still screen costs nothing); returns whether
   // a frame was shown.
   bool Present(const DrawList& list);
+  // Before the first frame (a window on a graphics driver, not SDL's software
+  // renderer): the list's drawing handed to the driver clipped to a small square, so that
+  // what it does the first time it meets each kind of drawing (llvmpipe compiles a
+  // shader for each) is done with the start's work, not in the first frame's present.
+  void Rehearse(const DrawList& list);
   // The time the last Present spent handing the frame to the display (the wait for
   // the display's refresh, and the graphics card's drawing of what it was given);
   // 0 when nothing was shown.

@@ -81,7 +81,17 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& 
   // next place (the system's fonts in the end) is tried.
   for (int b = 0; b < 2; ++b) {
     std::string broken;
-    for (const FontFile& file : FontCandidates(assetsRoot, b == 1)) {
+    std::vector<FontFile> files = FontCandidates(assetsRoot, b == 1);
+    bool askedSystem = false;
+    for (size_t i = 0; i < files.size() || !askedSystem; ++i) {
+      // The folders first; fontconfig only once none of them opened.
+      if (i == files.size()) {
+        askedSystem = true;
+        FontFile system = SystemFontBeyond(files, b == 1);
+        if (system.path.empty()) break;
+        files.push_back(std::move(system));
+      }
+      const FontFile& file = files[i];
       std::string why;
       faces_[0].bytes[b] = ReadFont(file.path, &why);
       faces_[0].file[b] = file;

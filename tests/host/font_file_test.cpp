@@ -41,6 +41,29 @@ TEST(FontFile, FontconfigFindsTheFamilyAndNamesASubstituteAsOne) {
   }
 }
 
+// The folders are looked in without fontconfig; fontconfig's answer comes after
+// them, and not again when it names a file already tried there.
+TEST(FontFile, FontconfigIsAskedOnlyBeyondTheFoldersTried) {
+  ss::host::FontFile system = ss::host::SystemFontBeyond({}, false);
+  ASSERT_FALSE(system.path.empty()) << "no font from fontconfig on this machine";
+  // A file the folders gave already is not given again.
+  EXPECT_TRUE(ss::host::SystemFontBeyond({system}, false).path.empty());
+
+  const fs::path dir = fs::temp_directory_path() / ("ss-font-beyond-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "assets");
+  fs::create_directories(dir / "fonts");
+  fs::copy_file(system.path, dir / "fonts" / "ComicNeue-Regular.otf");
+  std::vector<ss::host::FontFile> folders = ss::host::FontCandidates(dir / "assets", false);
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front().path, dir / "fonts" / "ComicNeue-Regular.otf");
+  // Debian's folder is one of the folders: with fonts-comic-neue, fontconfig names
+  // a file looked at already.
+  if (system.path.parent_path() == "/usr/share/fonts/opentype/comic-neue") {
+    EXPECT_TRUE(ss::host::SystemFontBeyond(folders, false).path.empty());
+  }
+  fs::remove_all(dir);
+}
+
 // The fallbacks for other scripts: a fonts/ folder beside the assets first (a bundle
 // without fontconfig brings them there), else the system's Noto by fontconfig, its
 // Japanese face the first of the CJK collection; never a substitute family.

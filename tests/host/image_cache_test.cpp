@@ -323,6 +323,64 @@ TEST_F(ImageCacheTest, AFrameWaitsForAPictureOnItsWayInsteadOfMakingItAgain) {
   EXPECT_EQ(off.preparing(), 0u);
 }
 
+// The start makes ready only what the first frame draws (a GL texture costs about a
+// millisecond a megabyte on llvmpipe): the rest of what was prepared ahead is
+// collected from the second frame's end on, never at the first's.
+TEST_F(ImageCacheTest, TheFirstFrameEndsWithoutCollectingWhatItDidNotDraw) {
+  ImageCache cache(sdl, dir / "assets" / "sprites");
+  cache.PrepareAhead({{"dot.svg", 64, 64}, {"green.svg", 64, 64}});
+  const std::string dot = "dot.svg";
+  cache.Prefetch({{&dot, 64, 64}});  // what the first frame shows
+  const size_t one = cache.textureBytes();
+  EXPECT_EQ(cache.preparing(), 1u);
+  // However long the green block's worker takes, the first frame's end leaves it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  cache.EndFrame();
+  EXPECT_EQ(cache.preparing(), 1u);
+  EXPECT_EQ(cache.textureBytes(), one);
+  for (int frame = 0; frame < 5000 && cache.preparing() > 0; ++frame) {
+    cache.EndFrame();
+    if (cache.preparing() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(cache.preparing(), 0u);
+  EXPECT_EQ(cache.textureBytes(), one * 2);
+}
+
+// A picture growing on screen (a book opening) is drawn from the raster it has while
+// its new size is made on the workers, then from the new one; without stand-ins
+// (a run whose frames must come out the same) the new size is made at once.
+TEST_F(ImageCacheTest, AGrowingPictureIsDrawnFromItsRasterWhileTheNewSizeIsMade) {
+  const std::string dot = "dot.svg";
+  for (bool standIns : {true, false}) {
+    SCOPED_TRACE(standIns ? "stand-ins" : "made at once");
+    ImageCache cache(sdl, dir / "assets" / "sprites");
+    cache.keepSurfaces = true;
+    cache.standIns = standIns;
+    const ImageCache::Entry* small = cache.Lookup(dot, 64, 64);  // nothing to stand in: made now
+    ASSERT_NE(small, nullptr);
+    const int smallW = small->w, smallH = small->h;  // (the entry may move as others come)
+    EXPECT_EQ(smallW, ImageCache::Bucket(64));
+    const ImageCache::Entry* e = cache.Lookup(dot, 300, 300);
+    ASSERT_NE(e, nullptr);
+    if (!standIns) {
+      EXPECT_EQ(e->w, ImageCache::Bucket(300));
+      continue;
+    }
+    EXPECT_EQ(e->w, smallW);
+    EXPECT_EQ(cache.preparing(), 1u);
+    for (int frame = 0; frame < 5000 && e->w != ImageCache::Bucket(300); ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      e = cache.Lookup(dot, 300, 300);
+      ASSERT_NE(e, nullptr);
+    }
+    EXPECT_EQ(e->w, ImageCache::Bucket(300));
+    EXPECT_EQ(Pixel(e, e->w / 2, e->h / 2), 0xffff0000u);
+    EXPECT_EQ(cache.preparing(), 0u);
+    cache.EndFrame();  // (the job, collected by the frame that took it, is not made twice)
+    EXPECT_EQ(cache.textureBytes(), size_t(smallW) * smallH * 4 + size_t(e->w) * e->h * 4);
+  }
+}
+
 TEST_F(ImageCacheTest, APictureThatCannotBeMadeAheadIsOneErrorLine) {
   Write("broken.png", "\x89PNG\r\n\x1a\n not a picture at all, only its first bytes");
   ImageCache cache(sdl, dir / "assets" / "sprites");
