@@ -1,10 +1,12 @@
-// Work that may wait (a photo's file) gives way to the frame: the thread doing it,
-// and the helpers it starts, run at a lower priority than the game's own.
+// Work that may wait gives way to the frame: on a two-core machine threads working
+// ahead (pictures for the next scene, the cache's trim, a photo's file) would
+// otherwise take the cores a frame is drawn on, and the frame waits.
 #pragma once
 
 namespace ss {
 
-// Lowers the calling thread's priority; where the system has no such thing, nothing.
+// Lowers the calling thread's scheduling priority (Linux: its nice value; threads it
+// starts inherit it); does nothing where threads have no priority of their own.
 void GiveWayToTheGame();
 
 }  // namespace ss

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host_sdl/background_priority.h"
+#include "platform/core/thread_priority.h"
 
 namespace ss::host {
 
@@ -136,7 +136,7 @@ CacheTrimmer::CacheTrimmer(fs::path given, uintmax_t maxBytes) {
   };
   try {
     thread_ = std::thread([trim] {
-      RunBelowTheFrame();
+      GiveWayToTheGame();
       trim();
     });
   } catch (const std::system_error&) {

@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/core/thread_priority.h"
 #include "platform/files/regular_file.h"
-#include "platform/host_sdl/background_priority.h"
 
 namespace ss::host {
 
@@ -593,7 +593,7 @@ void ImageCache::Run(Job& j) {
 }
 
 void ImageCache::WorkerLoop() {
-  RunBelowTheFrame();  // a frame that needs its picture does it itself (Wait)
+  GiveWayToTheGame();  // a frame that needs its picture does it itself (Wait)
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
