@@ -60,6 +60,8 @@ def main():
     ap.add_argument("--parallel", action="store_true",
                     help="the whole plays all at once, each in an X server of its own on cores of its own "
                          "(0-2, 3-5, 6-8, 9-11, and 12,13 for two cores; 14 cores, about 15 minutes)")
+    ap.add_argument("--image-cache", help="the image cache to use (the plays with a warm cache: one a run before "
+                                          "filled); by default an empty one of this run's own")
     ap.add_argument("--idle-only", action="store_true", help="only the idle windows (the menu, a still level)")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
@@ -72,7 +74,8 @@ def main():
     ref = os.path.join(b, "bench", "reference")
     bare, quads, imgdiff = (os.path.join(ref, n) for n in ("sugarspoon_bare", "sugarspoon_quads", "sugarspoon_imgdiff"))
     work = tempfile.mkdtemp(prefix="perf_table_")
-    env = dict(os.environ, SUGARSPOON_IMAGE_CACHE=os.path.join(work, "cache"))
+    env = dict(os.environ, SUGARSPOON_IMAGE_CACHE=os.path.abspath(args.image_cache) if args.image_cache
+               else os.path.join(work, "cache"))
     soft = dict(env, SDL_RENDER_DRIVER="software")
     data = os.path.join(work, "data")
     rows = []  # (what, ours, reference, ratio, target, met[, ours at the reference's moments])
