@@ -385,6 +385,12 @@ bool SdlHost::DrawOffscreen(const DrawList& list) {
   return true;
 }
 
+#if defined(__EMSCRIPTEN__)
+constexpr bool kEveryFramePresented = false;  // (a burst of frames shows its last)
+#else
+constexpr bool kEveryFramePresented = true;
+#endif
+
 HostServices SdlHost::Services(Engine& engine) {
   HostServices s;
   s.renderOffscreen = [this, &engine](int width, int height, std::vector<uint8_t>* rgba) {
@@ -422,10 +428,11 @@ HostServices SdlHost::Services(Engine& engine) {
       images.SetMemoryTexture(name, drawn, list.width, list.height);
       renderer_->KeepUnder(name, list, drawn, view_.x, view_.y);
       lateRead_->Start(name, drawn, list.width, list.height, std::move(ready));
-      // A run whose every frame is fixed (automation) reads it at once: its pixels,
-      // and so the photo's records, then come on a frame that depends only on the run
-      // (a page draws only some of its frames, and reads back only on those).
-      if (engine.clock.fixedStep) lateRead_->Finish();
+      // A run whose every frame is fixed (automation) must have the pixels, and so the
+      // photo's records, on a frame that depends only on the run: a window presents
+      // every frame and reads a band on each, but a page draws only some of its frames
+      // (and reads back only on those), so there it reads at once.
+      if (engine.clock.fixedStep && !kEveryFramePresented) lateRead_->Finish();
       return true;
     }
     std::vector<uint8_t> rgba;
