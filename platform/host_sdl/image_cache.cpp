@@ -571,9 +571,24 @@ void ImageCache::MakeCopies(Job& j, const SDL_Surface* raster) {
       if (SDL_Surface* copy = MakeCopy(raster, c.spec)) j.copies.emplace_back(CopyKey(j.image, raster->w, c.spec), copy);
 }
 
+namespace {
+
+// A scene's note may be asked for again before the first is on disk, and two workers
+// may write them: the one asked for last is the one kept.
+std::mutex notesMutex;
+std::atomic<uint64_t> notesAsked{0};
+
+}  // namespace
+
 void ImageCache::Run(Job& j) {
   if (!j.noteFile.empty()) {
-    WriteWhole(j.noteFile, j.note, nullptr, 0);
+    static std::map<std::string, uint64_t> onDisk;  // under notesMutex
+    std::lock_guard<std::mutex> lock(notesMutex);
+    uint64_t& written = onDisk[j.noteFile.string()];
+    if (j.noteOrder > written) {
+      WriteWhole(j.noteFile, j.note, nullptr, 0);
+      written = j.noteOrder;
+    }
     return;
   }
   if (j.source) {
@@ -1063,6 +1078,7 @@ void ImageCache::WriteNote(const std::string& scene) {
   auto job = std::make_shared<Job>();
   job->noteFile = SceneFile(scene);
   job->note = out.str();
+  job->noteOrder = ++notesAsked;
   notesWritten_[job->noteFile.string()] = job->note;
   Enqueue(job, false);
 }

@@ -177,6 +177,7 @@ class ImageCache {
     SDL_Surface* source = nullptr;  // only copies, of this raster (its refcount held)
     std::filesystem::path noteFile;  // only a scene's note to write: `note` into this file
     std::string note;
+    uint64_t noteOrder = 0;  // notes of one file asked for later have higher numbers
     bool done = false;  // under mutex_
   };
   std::shared_ptr<Job> Submit(const std::string& image, const Plan& plan, bool urgent,
