@@ -119,7 +119,7 @@ SDL_Texture* DrawListRenderer::CardCopy(const DrawCommand& c, const ImageCache::
       return nullptr;
     ++cardCopiesNow_;
     cardCopyPixelsNow_ += pixels;
-    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* made = NewTarget(w, h);
     if (!made) return nullptr;
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);  // only ever drawn 1:1
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
@@ -423,7 +423,7 @@ SDL_Texture* DrawListRenderer::TurnedCopy(const DrawCommand& c, SDL_Texture* tex
   }
   if (!tex && image) tex = images_.TextureOf(*image);
   if (!tex) return nullptr;
-  SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at->w, at->h);
+  SDL_Texture* out = NewTarget(at->w, at->h);
   if (!out) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, out);
@@ -1092,7 +1092,7 @@ bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>
   }
   if (!target_ || targetW_ != list.width || targetH_ != list.height) {
     if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+    target_ = NewTarget(list.width, list.height);
     if (!target_) {
       LogError(std::string("Drawing: cannot make an off-screen target: ") + SDL_GetError());
       return false;
@@ -1115,22 +1115,26 @@ bool DrawListRenderer::RenderToPixels(const DrawList& list, std::vector<uint8_t>
   return true;
 }
 
-void DrawListRenderer::MakeSpareTarget(int width, int height) {
-  if (width <= 0 || height <= 0 || software_) return;
+SDL_Texture* DrawListRenderer::NewTarget(int width, int height) {
+  return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+}
+
+bool DrawListRenderer::SpareTargetIs(int width, int height) const {
   int w = 0, h = 0;
-  if (spareTarget_ && SDL_QueryTexture(spareTarget_, nullptr, nullptr, &w, &h) == 0 && w == width && h == height) return;
+  return spareTarget_ && SDL_QueryTexture(spareTarget_, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
+}
+
+void DrawListRenderer::MakeSpareTarget(int width, int height) {
+  if (width <= 0 || height <= 0 || software_ || SpareTargetIs(width, height)) return;
   if (spareTarget_) SDL_DestroyTexture(spareTarget_);
-  spareTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  spareTarget_ = NewTarget(width, height);
 }
 
 SDL_Texture* DrawListRenderer::DrawToNewTexture(const DrawList& list) {
   if (list.width <= 0 || list.height <= 0 || software_) return nullptr;
   SDL_Texture* t = nullptr;
-  int w = 0, h = 0;
-  if (spareTarget_ && SDL_QueryTexture(spareTarget_, nullptr, nullptr, &w, &h) == 0 && w == list.width &&
-      h == list.height)
-    std::swap(t, spareTarget_);
-  if (!t) t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+  if (SpareTargetIs(list.width, list.height)) std::swap(t, spareTarget_);
+  if (!t) t = NewTarget(list.width, list.height);
   if (!t) {
     LogError(std::string("Drawing: cannot make an off-screen target: ") + SDL_GetError());
     return nullptr;

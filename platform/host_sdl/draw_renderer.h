@@ -126,6 +126,9 @@ class DrawListRenderer {
   TextRenderer text_;
   SDL_Texture* target_ = nullptr;
   SDL_Texture* spareTarget_ = nullptr;  // (MakeSpareTarget)
+  bool SpareTargetIs(int width, int height) const;
+  // A texture to draw into off screen, in the screen's pixel format.
+  SDL_Texture* NewTarget(int width, int height);
   int targetW_ = 0, targetH_ = 0;
   struct MaskLayer {
     SDL_Texture* texture = nullptr;
